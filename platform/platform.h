@@ -1,0 +1,67 @@
+// The only doorway to the operating system. Two back ends implement it:
+// platform_sdl.cpp (window, audio device, keyboard, gamepad) and
+// platform_headless.cpp (tests and tools: no window, no waits, scripted
+// events and keys, every presented play field captured).
+#pragma once
+#include <cstdint>
+
+// Events the back end hands to the shell's message handling.
+enum PlatEventType {
+    PLAT_EV_NONE,
+    PLAT_EV_CLOSE,      // the window's close button or the system asks the window to close
+    PLAT_EV_ACTIVATE,   // param: 1 when the game window gained focus, 0 when it lost it
+    PLAT_EV_KEYDOWN,    // param: DirectInput key code (only keys the shell handles reach the queue)
+};
+
+struct PlatEvent {
+    int type;
+    int param;
+};
+
+// Channel masks of the 16-bit pixels the frame buffer holds.
+struct PlatPixelFormat {
+    uint32_t redMask;
+    uint32_t greenMask;
+    uint32_t blueMask;
+};
+
+// What the back end learned of the gamepad this frame.
+struct PlatPad {
+    bool connected;
+    int lX, lY;          // -1000 .. +1000, stick and D-pad
+    uint8_t buttons[32]; // bit 7 set when down; button 2 is the game's one button
+};
+
+typedef void (*PlatAudioMix)(int16_t *stereo, int frames, void *user);
+
+// --- window and presentation -------------------------------------------------
+bool platOpenWindow(bool windowed);         // false when no window can be made
+void platCloseWindow();                     // destroys window, renderer and texture
+bool platWindowExists();
+PlatPixelFormat platPixelFormat();          // format of the frame buffer pixels
+void platPresentField(const uint16_t *field, int pitchBytes); // 320 x 240 play field
+void platPaceFrame();                       // waits for the next 85 Hz step
+void platShowCursor(bool show);
+void platMessageBox(const char *caption, const char *text); // modal, when a window can show it
+bool platHasSse2();
+
+// --- messages ------------------------------------------------------------------
+bool platPeekEvent();                       // true when an event is waiting
+bool platGetEvent(PlatEvent *ev);           // takes one, false when none is waiting
+void platWaitEvent();                       // sleeps until an event arrives
+
+// --- input -----------------------------------------------------------------------
+void platReadKeyboard(uint8_t keys[256]);   // DirectInput-coded, 0x80 when down
+void platReadPad(PlatPad *pad);
+int platKeyToDik(int scancode);             // SDL scan code -> DirectInput code, 0 if none
+
+// --- audio -----------------------------------------------------------------------
+// Opens the output and starts calling mix from the audio thread. False without a device.
+bool platAudioOpen(int rate, PlatAudioMix mix, void *user, int *obtainedRate);
+void platAudioLock();
+void platAudioUnlock();
+void platAudioClose();
+
+// --- time ------------------------------------------------------------------------
+uint32_t platTicks();                       // milliseconds since start
+double platSeconds();                       // precise clock, seconds
