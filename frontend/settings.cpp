@@ -1,0 +1,3 @@
+#include "frontend/settings.h"
+
+Settings settings = {44100, false, false, ""};

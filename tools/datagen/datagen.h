@@ -1,0 +1,10 @@
+// karvo-datagen: turns the sources in assets/ into the game's Data/ files
+// and the built-in blocks. One generator per kind of data.
+#pragma once
+#include <string>
+
+// Each generator reads assets from assetsDir and writes into outDir;
+// it returns 0 on success and prints what went wrong otherwise.
+typedef int (*DataGenerator)(const std::string &assetsDir, const std::string &outDir);
+
+int generateSounds(const std::string &assetsDir, const std::string &outDir);
