@@ -1,0 +1,25 @@
+// The built-in 8 x 8 font and the three text operations.
+#pragma once
+#include <cstdint>
+
+enum {
+    FONT_GLYPHS = 80,        // codes 32..111
+    FONT_TABLE_WIDTH = 320,  // two rows of 40 glyphs
+    FONT_TABLE_HEIGHT = 16,
+};
+
+extern const char *const fontGlyphs[FONT_GLYPHS][8];
+extern uint8_t fontTable[FONT_TABLE_WIDTH * FONT_TABLE_HEIGHT];  // 0 background, 1 ink
+
+extern uint16_t textColour;
+extern uint16_t dimTextColour;
+
+void setupTextColours();
+
+// x = -255 centres the text on the play field; at most 41 characters; colour
+// rises by 2 per glyph row.
+void drawText(const char *text, int x, int y, uint16_t colour);
+// Into a picture with rows of width pixels, one colour, every character.
+void drawTextToPicture(const char *text, int x, int y, uint16_t colour, uint16_t *picture, int width);
+// Straight onto the visible screen, shown at once (the loading texts).
+void drawTextOnScreen(const char *text, int x, int y, uint16_t colour);
