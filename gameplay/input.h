@@ -3,7 +3,7 @@
 #include <cstdint>
 
 enum {
-    DIK_ESCAPE = 0x01, DIK_1 = 0x02, DIK_MULTIPLY = 0x37, DIK_SPACE = 0x39, DIK_F1 = 0x3B,
+    DIK_ESCAPE = 0x01, DIK_1 = 0x02, DIK_MULTIPLY = 0x37, DIK_SPACE = 0x39, DIK_F1 = 0x3B, DIK_F12 = 0x58,
     DIK_RCONTROL = 0x9D, DIK_UP = 0xC8, DIK_LEFT = 0xCB, DIK_RIGHT = 0xCD, DIK_END = 0xCF,
 };
 

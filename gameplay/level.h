@@ -1,0 +1,104 @@
+// The level model: the stage block copied into the level buffer, the tile map
+// inside it, the enemy records and the object lists cut out of the map.
+#pragma once
+#include <cstdint>
+
+enum {
+    LEVEL_BUFFER_SIZE = 20000,
+    LEVEL_HEADER_SIZE = 129,      // reserved byte + 32 enemy entries of 4 bytes
+    LEVEL_ENTRY_COUNT = 32,
+    MAP_ROWS = 25,
+    MAX_ENEMIES = 64,
+    MAX_GEMS = 512,
+    MAX_BONUS_BLOCKS = 1024,
+    MAX_BRICKS = 1024,
+    MAX_LEDGES = 512,
+    FLYING_GEM_SLOTS = 16,
+    PATTERN_SCAN_END = 10000,     // the object scan looks at map offsets 0..10000
+    END_MARKER_TILE = 255,        // in row 0: scrolling stops; anywhere: an exit tile
+};
+
+// What a tile means to movement; the values are the stored ones.
+enum class TileClass : int32_t { Solid = 1, Free = 2, Deadly = 3, Exit = 5 };
+
+// Movement rule of an enemy record.
+enum { MODE_BOUNCER = 0, MODE_WALKER = 1, MODE_FLYER = 2, MODE_POWER_UP = 3 };
+
+// A gem, bonus block, brick or crumbling ledge cut out of the map.
+struct MapObject {
+    int32_t x;       // world x of the left edge, a multiple of 8
+    double y;        // top edge in map-area pixels
+    int32_t state;   // animation frame and condition
+    uint8_t flag;    // bonus blocks: 1 = holds a power-up
+};
+
+struct EnemyRecord {
+    double x, y;         // world position of the top-left corner
+    double dx, dy;       // pixels per frame
+    int32_t frame;       // 0-4 one facing, 20-24 the other; 255 = empty header entry
+    int32_t width;
+    int32_t height;
+    int32_t stompable;   // 0 = can be stomped; otherwise touching it kills
+    int32_t mode;
+    int32_t type;        // sprite row
+    int32_t airTime;     // frames without ground; 6 after a flyer is stomped
+    int32_t baseY;       // bouncer: lowest point of its hop
+    int32_t phase;       // bouncer: index into bounceTable
+    uint8_t alive;
+};
+
+// A gem knocked out of a bonus block; the slot is free once y passes 200.
+struct FlyingGem {
+    int32_t x;
+    double y;
+    double dy;
+};
+
+struct Level {
+    uint8_t levelBuffer[LEVEL_BUFFER_SIZE];   // the block; zero beyond it
+    int32_t blockLength;
+    EnemyRecord enemies[MAX_ENEMIES];
+    int32_t numEnemies;
+    MapObject gems[MAX_GEMS];
+    int32_t numGems;
+    MapObject bonusBlocks[MAX_BONUS_BLOCKS];
+    int32_t numBonusBlocks;
+    MapObject bricks[MAX_BRICKS];
+    int32_t numBricks;
+    MapObject crumblingLedges[MAX_LEDGES];
+    int32_t numLedges;
+    FlyingGem flyingGems[FLYING_GEM_SLOTS];
+};
+
+extern Level level;
+extern TileClass tileClassTable[256];
+extern int32_t bounceTable[320];
+extern uint32_t levelRandomState;   // never seeded: 1 at program start, runs on across stages
+
+// Fills tileClassTable; the same for every world.
+void buildTileClassTable();
+// Fills bounceTable with the bouncers' hop curve.
+void buildBounceTable();
+// Next number of the level set-up's generator (0..32767).
+int32_t nextLevelRandom();
+
+// Copies a stage block into the level buffer and builds enemies and objects from it.
+void loadLevel(const uint8_t *block, int32_t length);
+// Cuts one pattern kind out of the map; the title screen runs four of them itself.
+enum ScanPattern { SCAN_GEMS, SCAN_BONUS_BLOCKS, SCAN_SPENT_BLOCKS, SCAN_POWER_UP_BLOCKS, SCAN_BRICKS, SCAN_LEDGES };
+void scanPattern(ScanPattern pattern);
+// Empties every flying-gem slot.
+void clearFlyingGems();
+
+// Map byte at an offset from the start of the map (25 per column); the probes
+// compute the offset as one number, so a row outside 0-24 lands in the
+// neighbouring column. Anything outside the level buffer reads as empty.
+inline uint8_t mapByte(int32_t offset)
+{
+    int32_t at = LEVEL_HEADER_SIZE + offset;
+    return (at >= 0 && at < LEVEL_BUFFER_SIZE) ? level.levelBuffer[at] : 0;
+}
+inline uint8_t tileAt(int32_t column, int32_t row) { return mapByte(MAP_ROWS * column + row); }
+inline TileClass tileClassAt(int32_t column, int32_t row) { return tileClassTable[tileAt(column, row)]; }
+// Pointer to the map for the renderer: byte 25c + r is column c, row r.
+inline const uint8_t *levelMap() { return level.levelBuffer + LEVEL_HEADER_SIZE; }
