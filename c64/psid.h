@@ -1,0 +1,14 @@
+// Loading a PSID tune file into the C64's main RAM.
+#pragma once
+#include <cstdint>
+
+struct PsidTune {
+    uint16_t initAddress;
+    uint16_t playAddress;
+    uint16_t loadAddress;
+    int length;  // program bytes placed in RAM
+};
+
+// Places the program in RAM from its load address up, wrapping past $FFFF.
+// False when the file cannot be opened or ends before its header and load address.
+bool loadPsid(const char *path, PsidTune &tune);

@@ -1,0 +1,125 @@
+// The SID chip as a whole: register writes, and clocking the voices through
+// the filter and the volume into output samples.
+#include "c64/sid_chip.h"
+#include <cstring>
+
+// Cycles per filter step: fine enough that sync, noise and the filter keep their character.
+enum { CYCLES_PER_STEP = 8 };
+
+// Full scale of one voice is 2048 * 255; three voices at full volume stay inside 16 bits.
+static const double outputScale = 1.0 / (15.0 * 80.0);
+
+// Everything silent and zeroed, as after power-on.
+void sidChipReset(SidChip &chip)
+{
+    memset(&chip, 0, sizeof chip);
+    for (SidVoice &voice : chip.voices) {
+        voice.noiseShift = 0x7FFFFF;
+        voice.envelopeState = ENVELOPE_RELEASE;
+    }
+    chip.outputRate = 0;
+}
+
+// Applies one register write; the read-only registers ignore writes.
+void sidChipWrite(SidChip &chip, int reg, uint8_t value)
+{
+    reg &= 0x1F;
+    chip.registers[reg] = value;
+    if (reg < 21) {
+        SidVoice &voice = chip.voices[reg / 7];
+        switch (reg % 7) {
+        case 0: voice.frequency = (voice.frequency & 0xFF00) | value; break;
+        case 1: voice.frequency = (voice.frequency & 0x00FF) | value << 8; break;
+        case 2: voice.pulseWidth = (voice.pulseWidth & 0xF00) | value; break;
+        case 3: voice.pulseWidth = (voice.pulseWidth & 0x0FF) | (value & 0x0F) << 8; break;
+        case 4:
+            sidEnvelopeGate(voice, value);
+            voice.control = value;
+            if (value & 0x08) {
+                voice.accumulator = 0;
+                voice.noiseShift = 0x7FFFFF;
+            }
+            break;
+        case 5: voice.attackDecay = value; break;
+        case 6: voice.sustainRelease = value; break;
+        }
+        return;
+    }
+    SidFilter &filter = chip.filter;
+    switch (reg) {
+    case 21: filter.cutoff = (uint16_t)((filter.cutoff & 0x7F8) | (value & 7)); break;
+    case 22: filter.cutoff = (uint16_t)((filter.cutoff & 7) | value << 3); break;
+    case 23: filter.resonanceRouting = value; break;
+    case 24: filter.modeVolume = value; break;
+    default: return;
+    }
+    if (chip.stepRate > 0)
+        sidFilterSetup(filter, chip.stepRate);
+}
+
+// Works out the step sizes for an output rate.
+static void prepareRate(SidChip &chip, int rate)
+{
+    chip.outputRate = rate;
+    int cyclesPerSample = SID_CLOCK_PAL / rate;
+    chip.stepsPerSample = cyclesPerSample / CYCLES_PER_STEP + 1;
+    chip.stepRate = (double)rate * chip.stepsPerSample;
+    chip.cycleFraction = 0;
+    sidFilterSetup(chip.filter, chip.stepRate);
+}
+
+// Clocks everything by a few cycles and gives the mixed level at the end.
+static double stepChip(SidChip &chip, uint32_t cycles)
+{
+    SidVoice *v = chip.voices;
+    for (int i = 0; i < 3; i++)
+        sidVoiceClock(v[i], cycles);
+    sidVoiceSync(v);
+    double direct = 0, routed = 0;
+    SidFilter &filter = chip.filter;
+    for (int i = 0; i < 3; i++) {
+        sidEnvelopeClock(v[i], cycles);
+        int level = (sidVoiceWaveform(v[i], v[(i + 2) % 3]) - 0x800) * v[i].envelope;
+        if (filter.resonanceRouting & (1 << i))
+            routed += level;
+        else if (i < 2 || !(filter.modeVolume & 0x80))  // voice 3 off only when unfiltered
+            direct += level;
+    }
+    return direct + sidFilterStep(filter, routed);
+}
+
+// Adds the chip's output for a number of frames to a stereo buffer.
+void sidChipRender(SidChip &chip, int32_t *stereo, int frames, int rate)
+{
+    if (rate != chip.outputRate)
+        prepareRate(chip, rate);
+    int steps = chip.stepsPerSample;
+    for (int f = 0; f < frames; f++) {
+        chip.cycleFraction += SID_CLOCK_PAL;
+        uint32_t cycles = chip.cycleFraction / rate;
+        chip.cycleFraction -= cycles * rate;
+        double sum = 0;
+        uint32_t done = 0;
+        for (int k = 1; k <= steps; k++) {
+            uint32_t upTo = cycles * k / steps;
+            sum += stepChip(chip, upTo - done);
+            done = upTo;
+        }
+        double level = sum / steps * (chip.filter.modeVolume & 15) * outputScale;
+        int32_t sample = (int32_t)level;
+        stereo[2 * f] += sample;
+        stereo[2 * f + 1] += sample;
+    }
+}
+
+// Runs the chip for a number of cycles without output, in steps as rendering takes them.
+void sidChipClock(SidChip &chip, int cycles)
+{
+    if (chip.outputRate == 0)
+        prepareRate(chip, 44100);
+    while (cycles > 0) {
+        int now = cycles < CYCLES_PER_STEP ? cycles : CYCLES_PER_STEP;
+        stepChip(chip, (uint32_t)now);
+        cycles -= now;
+    }
+}

@@ -1,0 +1,127 @@
+// Start, subtune changes, the 20 ms play timer and stop of the C64 music.
+#include "c64/sid_player.h"
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include "c64/c64_memory.h"
+#include "c64/cpu6502.h"
+#include "c64/psid.h"
+#include "c64/sid_stream.h"
+#include "frontend/settings.h"
+#include "shell/paths.h"
+
+SidPlayer sidPlayer;
+
+// The timer thread: one play call every 20 ms until stop asks it to end.
+static void timerLoop(SidPlayer *player)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(SID_PLAY_PERIOD_MS);
+    auto next = Clock::now() + period;
+    std::unique_lock<std::mutex> guard(player->timerMutex);
+    while (!player->timerQuit) {
+        if (player->timerWake.wait_until(guard, next, [player] { return player->timerQuit; }))
+            break;
+        guard.unlock();
+        player->timerTick();
+        guard.lock();
+        next += period;
+        // After a long stall (a debugger, a suspended machine) start the beat afresh.
+        if (Clock::now() - next > 5 * period)
+            next = Clock::now() + period;
+    }
+}
+
+// Loads the tune named in the settings (the game's own when none), runs
+// init with subtune 4 and starts the play timer. A tune that cannot be
+// loaded leaves the player off.
+void SidPlayer::start()
+{
+    if (timerRunning)
+        return;
+    enabled = false;
+    if (!settings.hardSidEnabled)
+        return;
+    c64Memory.clearRam();
+    cpu6502.reset();
+    const char *name = settings.sidTunePath[0] ? settings.sidTunePath : "Data\\Karvo.sid";
+    std::string path = resolveDataPath(name);
+    PsidTune tune;
+    if (!loadPsid(path.c_str(), tune)) {
+        fprintf(stderr, "C64 tune \"%s\" could not be loaded; the C64 music stays off\n", path.c_str());
+        return;
+    }
+    initAddress = tune.initAddress;
+    playAddress = tune.playAddress;
+    enabled = true;
+    playCalls = 0;
+    if (!c64Memory.sidOutput.write) {
+        c64Memory.sidOutput = sidStreamOutput();
+        sidStreamAttach();
+        streamAttached = true;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        sidStreamBeginRoutine(false);
+        cpu6502.runRoutine(initAddress, 4, 0, 0);
+        currentSubtune = 4;
+    }
+    timerQuit = false;
+    timer = std::thread(timerLoop, this);
+    timerRunning = true;
+}
+
+// One tick of the timer: the play routine.
+void SidPlayer::timerTick()
+{
+    if (!enabled)
+        return;
+    std::lock_guard<std::mutex> guard(lock);
+    sidStreamBeginRoutine(true);
+    cpu6502.runRoutine(playAddress, 0, 0, 0);
+    playCalls++;
+}
+
+// Switches to subtune n unless it is already playing.
+void SidPlayer::selectSubtune(int n)
+{
+    if (!enabled || currentSubtune == n)
+        return;
+    restartSubtune(n);
+}
+
+// Runs subtune n's init, even when it is the current one.
+void SidPlayer::restartSubtune(int n)
+{
+    if (!enabled)
+        return;
+    std::lock_guard<std::mutex> guard(lock);
+    sidStreamBeginRoutine(false);
+    cpu6502.runRoutine(initAddress, (uint8_t)n, 0, 0);
+    currentSubtune = n;
+}
+
+// Ends the timer (no play call starts afterwards), silences the chip and
+// takes it out of the sound output. Safe to call again.
+void SidPlayer::stop()
+{
+    if (timerRunning) {
+        {
+            std::lock_guard<std::mutex> guard(timerMutex);
+            timerQuit = true;
+        }
+        timerWake.notify_all();
+        timer.join();
+        timerRunning = false;
+    }
+    if (enabled) {
+        std::lock_guard<std::mutex> guard(lock);
+        c64Memory.writeSidRegister(24, 0);
+    }
+    if (streamAttached) {
+        sidStreamDetach();
+        c64Memory.sidOutput = {nullptr, nullptr};
+        streamAttached = false;
+    }
+    currentSubtune = 0;
+}

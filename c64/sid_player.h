@@ -1,0 +1,33 @@
+// The C64 music driver: loads the tune, runs its init for the subtune the
+// game asks for and its play routine every 20 ms on a timer thread.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+struct SidPlayer {
+    bool enabled;             // HardSID support on and the tune loaded; otherwise nothing happens
+    uint16_t initAddress;
+    uint16_t playAddress;
+    int currentSubtune;       // the subtune whose init ran last; 0 when stopped
+    long playCalls;           // play routines run since start
+    bool streamAttached;      // the software chip was put into the sound output by start
+
+    std::mutex lock;          // around every routine run and every direct SID write
+    std::thread timer;
+    std::mutex timerMutex;
+    std::condition_variable timerWake;
+    bool timerRunning;
+    bool timerQuit;
+
+    void start();
+    void stop();
+    void selectSubtune(int n);
+    void restartSubtune(int n);
+    void timerTick();
+};
+
+extern SidPlayer sidPlayer;
+
+enum { SID_PLAY_PERIOD_MS = 20 };

@@ -1,0 +1,85 @@
+// Offline playback of a tune through our 6502, memory and software SID.
+#include "c64/tune_render.h"
+#include <algorithm>
+#include <cstdio>
+#include "c64/c64_memory.h"
+#include "c64/cpu6502.h"
+#include "c64/psid.h"
+#include "c64/sid_chip.h"
+
+// Straight into the chip: offline, the writes happen where the rendering stands.
+static void writeChip(void *user, int reg, uint8_t value)
+{
+    sidChipWrite(*(SidChip *)user, reg, value);
+}
+
+// Fresh memory and processor with the tune loaded.
+static bool prepareTune(const char *path, PsidTune &tune)
+{
+    c64Memory.clearRam();
+    cpu6502.reset();
+    return loadPsid(path, tune);
+}
+
+// Renders a subtune for a number of seconds.
+bool renderTune(const char *path, int subtune, double seconds, int rate, std::vector<int16_t> &stereo)
+{
+    PsidTune tune;
+    if (!prepareTune(path, tune))
+        return false;
+    static SidChip chip;
+    sidChipReset(chip);
+    SidOutput saved = c64Memory.sidOutput;
+    c64Memory.sidOutput = {writeChip, &chip};
+    cpu6502.runRoutine(tune.initAddress, (uint8_t)subtune, 0, 0);
+
+    long total = (long)(seconds * rate);
+    stereo.assign((size_t)total * 2, 0);
+    std::vector<int32_t> mix;
+    long done = 0;
+    for (long tick = 1; done < total; tick++) {
+        long upTo = std::min(total, tick * rate / 50);
+        int frames = (int)(upTo - done);
+        mix.assign((size_t)frames * 2, 0);
+        sidChipRender(chip, mix.data(), frames, rate);
+        for (int i = 0; i < frames * 2; i++)
+            stereo[(size_t)done * 2 + i] = (int16_t)std::clamp(mix[i], -32768, 32767);
+        done = upTo;
+        cpu6502.runRoutine(tune.playAddress, 0, 0, 0);
+    }
+    c64Memory.sidOutput = saved;
+    return true;
+}
+
+// Appends the recorded pairs of one call to the listing as a line.
+static void appendCall(std::string &listing, const char *word, SidWriteRecorder &recorder)
+{
+    listing += word;
+    char pair[8];
+    for (int i = 0; i < recorder.count; i++) {
+        snprintf(pair, sizeof pair, " %02x:%02x", recorder.pairs[i].reg, recorder.pairs[i].value);
+        listing += pair;
+    }
+    listing += '\n';
+    recorder.count = 0;
+}
+
+// Lists the writes of the init call and of a number of play calls.
+bool listTuneWrites(const char *path, int subtune, int playCalls, std::string &listing)
+{
+    PsidTune tune;
+    if (!prepareTune(path, tune))
+        return false;
+    static SidWriteRecorder recorder;
+    recorder.count = 0;
+    SidOutput saved = c64Memory.sidOutput;
+    c64Memory.sidOutput = sidRecorderOutput(&recorder);
+    cpu6502.runRoutine(tune.initAddress, (uint8_t)subtune, 0, 0);
+    appendCall(listing, "init", recorder);
+    for (int i = 0; i < playCalls; i++) {
+        cpu6502.runRoutine(tune.playAddress, 0, 0, 0);
+        appendCall(listing, "play", recorder);
+    }
+    c64Memory.sidOutput = saved;
+    return true;
+}

@@ -1,0 +1,91 @@
+// The C64 memory map: which store answers, the SID window and its mirrors, clearing.
+#include <gtest/gtest.h>
+#include "tests/c64/c64_fixture.h"
+
+using Memory = C64Test;
+
+TEST_F(Memory, VolumeWriteLandsInTheIoStoreAndReachesTheChip)
+{
+    c64Memory.write(0xD418, 0x0F);
+    EXPECT_EQ(c64Memory.storeD000[0x418], 0x0F);
+    ASSERT_EQ(recorder->count, 1);
+    EXPECT_EQ(recorder->pairs[0].reg, 24);
+    EXPECT_EQ(recorder->pairs[0].value, 0x0F);
+}
+
+TEST_F(Memory, SidWindowMirrorsEvery32BytesAndEndsAtItsEdges)
+{
+    struct Case { uint16_t address; int reg; };  // reg -1: nothing reaches the chip
+    const Case cases[] = {
+        {0xD400, 0}, {0xD438, 24}, {0xD7FF, 31}, {0xD41F, 31}, {0xD5E4, 4},
+        {0xD800, -1}, {0xD3FF, -1}, {0xDC00, -1}, {0x5418, -1},
+    };
+    for (const Case &c : cases) {
+        recorder->count = 0;
+        c64Memory.write(c.address, 0x21);
+        if (c.reg < 0) {
+            EXPECT_EQ(recorder->count, 0) << std::hex << c.address;
+        } else {
+            ASSERT_EQ(recorder->count, 1) << std::hex << c.address;
+            EXPECT_EQ(recorder->pairs[0].reg, c.reg) << std::hex << c.address;
+        }
+    }
+}
+
+TEST_F(Memory, SidReadWarnsOnceAndAnswersZero)
+{
+    c64Memory.ram[0xD41B] = 0x44;
+    c64Memory.storeD000[0x41B] = 0x55;
+    testing::internal::CaptureStdout();
+    uint8_t value = c64Memory.read(0xD41B);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(out, "WARNING: SID-PEEK!\n");
+    EXPECT_EQ(recorder->count, 0);
+}
+
+TEST_F(Memory, StoresHideWhatTheLoaderPutInRam)
+{
+    c64Memory.pokeRam(0xA000, 0x60);
+    EXPECT_EQ(c64Memory.read(0xA000), 0);
+    c64Memory.pokeRam(0x9FFF, 0x61);
+    EXPECT_EQ(c64Memory.read(0x9FFF), 0x61);
+    c64Memory.write(0xA000, 0x62);
+    EXPECT_EQ(c64Memory.read(0xA000), 0x62);
+    EXPECT_EQ(c64Memory.ram[0xA000], 0x60);
+    c64Memory.pokeRam(0xFFFF, 0x63);
+    c64Memory.write(0xE000, 0x64);
+    EXPECT_EQ(c64Memory.read(0xFFFF), 0);
+    EXPECT_EQ(c64Memory.read(0xE000), 0x64);
+}
+
+TEST_F(Memory, RamBetweenTheStoresReadsBackAndIoReadsComeFromRam)
+{
+    c64Memory.write(0xC000, 0x12);
+    EXPECT_EQ(c64Memory.read(0xC000), 0x12);
+    // Outside the SID window, $D000-$DFFF reads answer from main RAM, not from the I/O store.
+    c64Memory.write(0xD020, 0x0E);
+    EXPECT_EQ(c64Memory.storeD000[0x20], 0x0E);
+    c64Memory.pokeRam(0xD020, 0x03);
+    EXPECT_EQ(c64Memory.read(0xD020), 0x03);
+}
+
+TEST_F(Memory, ClearRamKeepsTheStores)
+{
+    c64Memory.write(0xB000, 1);
+    c64Memory.write(0xD020, 2);
+    c64Memory.write(0xF000, 3);
+    c64Memory.write(0x1000, 4);
+    c64Memory.clearRam();
+    EXPECT_EQ(c64Memory.storeA000[0x1000], 1);
+    EXPECT_EQ(c64Memory.storeD000[0x020], 2);
+    EXPECT_EQ(c64Memory.storeE000[0x1000], 3);
+    EXPECT_EQ(c64Memory.read(0x1000), 0);
+}
+
+TEST_F(Memory, PokeRamBypassesTheSidWindow)
+{
+    c64Memory.pokeRam(0xD418, 0x0F);
+    EXPECT_EQ(recorder->count, 0);
+    EXPECT_EQ(c64Memory.ram[0xD418], 0x0F);
+}

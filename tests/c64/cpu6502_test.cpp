@@ -1,0 +1,248 @@
+// The 6502: decoding tables, operand forming, arithmetic and the stack rules of the tune player.
+#include <gtest/gtest.h>
+#include "c64/cpu6502.h"
+#include "tests/c64/c64_fixture.h"
+
+using Cpu = C64Test;
+
+TEST(CpuTables, DocumentedOpcodesAndTheRestUnimplemented)
+{
+    int documented = 0;
+    for (int op = 0; op < 256; op++)
+        if (operationTable[op] != OP_UNIMPLEMENTED)
+            documented++;
+    EXPECT_EQ(documented, 151);
+    EXPECT_EQ(operationTable[0x6C], OP_JMP);
+    EXPECT_EQ(modeTable[0x6C], MODE_INDIRECT);
+    EXPECT_EQ(modeTable[0xB6], MODE_ZERO_PAGE_Y);
+    EXPECT_EQ(modeTable[0xBE], MODE_ABSOLUTE_Y);
+    EXPECT_EQ(operationTable[0x02], OP_UNIMPLEMENTED);
+    EXPECT_EQ(operationTable[0xFF], OP_UNIMPLEMENTED);
+}
+
+TEST_F(Cpu, RtsAloneWritesOnlyTheSentinels)
+{
+    poke(0x1000, {0x60});
+    cpu6502.runRoutine(0x1000, 1, 2, 3);
+    EXPECT_EQ(cpu6502.instructionsRun, 1);
+    EXPECT_EQ(cpu6502.pc, 0);
+    for (int i = 0; i < 0x100; i++)
+        EXPECT_EQ(c64Memory.ram[0x100 + i], 0) << i;
+    EXPECT_EQ(cpu6502.s, 0xFF);
+}
+
+TEST_F(Cpu, RoutineAtZeroRunsNothing)
+{
+    poke(0x0000, {0xA9, 0x55, 0x85, 0x10});  // would store $55 at $10
+    cpu6502.runRoutine(0x0000, 0, 0, 0);
+    EXPECT_EQ(cpu6502.instructionsRun, 0);
+    EXPECT_EQ(c64Memory.ram[0x10], 0);
+}
+
+TEST_F(Cpu, UnimplementedOpcodeIsAOneByteNoOp)
+{
+    // $02 then LDX #$07 then STX $20 then RTS: the LDX must be fetched as an opcode.
+    poke(0x1000, {0x02, 0xA2, 0x07, 0x86, 0x20, 0x60});
+    cpu6502.runRoutine(0x1000, 0x11, 0, 0x22);
+    EXPECT_EQ(c64Memory.ram[0x20], 7);
+    EXPECT_EQ(cpu6502.a, 0x11);
+    EXPECT_EQ(cpu6502.y, 0x22);
+    EXPECT_EQ(cpu6502.instructionsRun, 4);
+}
+
+TEST_F(Cpu, JmpIndirectCarriesIntoTheNextPage)
+{
+    poke(0x1000, {0x6C, 0xFF, 0x10});
+    poke(0x10FF, {0x00});
+    poke(0x1100, {0x20});
+    // A read that wrapped within the page would take $6C from $1000 and jump to $6C00 instead.
+    poke(0x2000, {0xA9, 0x42, 0x85, 0x30, 0x60});
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    EXPECT_EQ(c64Memory.ram[0x30], 0x42);
+}
+
+TEST_F(Cpu, IndirectIndexedPointerWrapsInPageZero)
+{
+    poke(0x00FF, {0x00});
+    poke(0x0000, {0x30});  // pointer $3000
+    poke(0x3005, {0x99});
+    poke(0x1000, {0xB1, 0xFF, 0x85, 0x40, 0x60});  // LDA ($FF),Y; STA $40
+    cpu6502.runRoutine(0x1000, 0, 0, 5);
+    EXPECT_EQ(c64Memory.ram[0x40], 0x99);
+}
+
+TEST_F(Cpu, IndexedIndirectPointerWrapsInPageZero)
+{
+    poke(0x00FF, {0x34});
+    poke(0x0000, {0x12});  // pointer $1234 at $FF/$00
+    poke(0x1234, {0x5A});
+    poke(0x1000, {0xA1, 0xFE, 0x85, 0x40, 0x60});  // LDA ($FE,X) with X = 1
+    cpu6502.runRoutine(0x1000, 0, 1, 0);
+    EXPECT_EQ(c64Memory.ram[0x40], 0x5A);
+}
+
+TEST_F(Cpu, ZeroPageIndexStaysInPageZeroAndAbsoluteIndexWraps)
+{
+    poke(0x0010, {0x77});
+    poke(0x0005, {0x66});
+    poke(0x1000, {0xB5, 0x20, 0x85, 0x40,         // LDA $20,X with X = $F0 -> $10
+                  0xBE, 0xFF, 0xFF, 0x86, 0x41,   // LDX $FFFF,Y with Y = 6 -> $0005
+                  0x60});
+    cpu6502.runRoutine(0x1000, 0, 0xF0, 6);
+    EXPECT_EQ(c64Memory.ram[0x40], 0x77);
+    EXPECT_EQ(c64Memory.ram[0x41], 0x66);
+}
+
+TEST_F(Cpu, AslOfMemoryWritesOnceAndSetsCarryAndZero)
+{
+    poke(0x0050, {0x80});
+    poke(0x1000, {0x06, 0x50, 0x08, 0x68, 0x85, 0x51, 0x60});  // ASL $50; PHP; PLA; STA $51
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    EXPECT_EQ(c64Memory.ram[0x50], 0);
+    EXPECT_EQ(c64Memory.ram[0x51] & (FLAG_C | FLAG_Z | FLAG_N), FLAG_C | FLAG_Z);
+}
+
+TEST_F(Cpu, ShiftsAndRotatesOnTheAccumulator)
+{
+    struct Case { uint8_t opcode, a, carryIn, result, carryOut; };
+    const Case cases[] = {
+        {0x0A, 0x81, 0, 0x02, 1},  // ASL A
+        {0x4A, 0x81, 0, 0x40, 1},  // LSR A
+        {0x2A, 0x40, 1, 0x81, 0},  // ROL A
+        {0x6A, 0x02, 1, 0x81, 0},  // ROR A
+    };
+    for (const Case &c : cases) {
+        // CLC or SEC; the shift; STA $60; PHP; PLA; STA $61
+        poke(0x1000, {c.carryIn ? 0x38 : 0x18, c.opcode, 0x85, 0x60, 0x08, 0x68, 0x85, 0x61, 0x60});
+        cpu6502.runRoutine(0x1000, c.a, 0, 0);
+        EXPECT_EQ(c64Memory.ram[0x60], c.result) << std::hex << (int)c.opcode;
+        EXPECT_EQ(c64Memory.ram[0x61] & FLAG_C, c.carryOut) << std::hex << (int)c.opcode;
+    }
+}
+
+// One instruction with chosen A, X and flags; A afterwards and the flags that must be set and clear.
+struct FlagCase {
+    const char *what;
+    uint8_t opcode, operand, a, x, flagsIn;
+    uint8_t aOut, flagsSet, flagsClear;
+};
+
+TEST_F(Cpu, ArithmeticAndCompareFlags)
+{
+    const FlagCase cases[] = {
+        {"CPX #$10 with X=$20", 0xE0, 0x10, 0x00, 0x20, 0, 0x00, FLAG_C, FLAG_Z | FLAG_N},
+        {"CPX equal", 0xE0, 0x20, 0x00, 0x20, 0, 0x00, FLAG_C | FLAG_Z, FLAG_N},
+        {"CMP less", 0xC9, 0x30, 0x10, 0, 0, 0x10, FLAG_N, FLAG_C | FLAG_Z},
+        {"ADC $50+$50", 0x69, 0x50, 0x50, 0, 0, 0xA0, FLAG_V | FLAG_N, FLAG_C | FLAG_Z},
+        {"ADC $50+$90", 0x69, 0x90, 0x50, 0, 0, 0xE0, FLAG_N, FLAG_V | FLAG_C},
+        {"ADC $D0+$90", 0x69, 0x90, 0xD0, 0, 0, 0x60, FLAG_V | FLAG_C, FLAG_N | FLAG_Z},
+        {"ADC with carry in", 0x69, 0xFF, 0x00, 0, FLAG_C, 0x00, FLAG_C | FLAG_Z, FLAG_V},
+        {"decimal flag ignored", 0x69, 0x01, 0x09, 0, FLAG_D, 0x0A, FLAG_D, FLAG_C},
+        {"SBC no borrow", 0xE9, 0x01, 0x05, 0, FLAG_C, 0x04, FLAG_C, FLAG_V | FLAG_N},
+        {"SBC borrow", 0xE9, 0x06, 0x05, 0, FLAG_C, 0xFF, FLAG_N, FLAG_C | FLAG_V},
+        {"SBC overflow", 0xE9, 0x01, 0x80, 0, FLAG_C, 0x7F, FLAG_V | FLAG_C, FLAG_N},
+        {"SBC decimal ignored", 0xE9, 0x01, 0x10, 0, FLAG_C | FLAG_D, 0x0F, FLAG_C, FLAG_N},
+        {"BIT $40 holding $C0", 0x24, 0x40, 0x01, 0, 0, 0x01, FLAG_Z | FLAG_V | FLAG_N, 0},
+    };
+    for (const FlagCase &c : cases) {
+        poke(0x40, {0xC0});
+        // LDA $70; PHA; LDA #a; PLP (the incoming flags); op; PHP; STA $60; PLA; STA $61
+        poke(0x70, {c.flagsIn});
+        poke(0x1000, {0xA5, 0x70, 0x48, 0xA9, c.a, 0x28, c.opcode, c.operand, 0x08, 0x85, 0x60, 0x68, 0x85, 0x61, 0x60});
+        cpu6502.runRoutine(0x1000, 0, c.x, 0);
+        EXPECT_EQ(c64Memory.ram[0x60], c.aOut) << c.what;
+        uint8_t p = c64Memory.ram[0x61];
+        EXPECT_EQ(p & c.flagsSet, c.flagsSet) << c.what;
+        EXPECT_EQ(p & c.flagsClear, 0) << c.what;
+    }
+}
+
+TEST_F(Cpu, StackStopsAtItsEnds)
+{
+    cpu6502.a = cpu6502.x = cpu6502.y = 0;
+    // PLA with S = $FF: reads $01FF and leaves S alone.
+    poke(0x1000, {0x68});
+    c64Memory.ram[0x1FF] = 0x5C;
+    cpu6502.s = 0xFF;
+    cpu6502.pc = 0x1000;
+    cpu6502.step();
+    EXPECT_EQ(cpu6502.a, 0x5C);
+    EXPECT_EQ(cpu6502.s, 0xFF);
+    // PHA with S = $00: writes $0100 and leaves S alone.
+    poke(0x1001, {0x48, 0x48});
+    cpu6502.s = 0x00;
+    cpu6502.a = 0x3E;
+    cpu6502.step();
+    EXPECT_EQ(c64Memory.ram[0x100], 0x3E);
+    EXPECT_EQ(cpu6502.s, 0x00);
+    cpu6502.a = 0x3F;
+    cpu6502.step();
+    EXPECT_EQ(c64Memory.ram[0x100], 0x3F);
+    EXPECT_EQ(c64Memory.ram[0x1FF], 0x5C);
+}
+
+TEST_F(Cpu, JsrPushesHighByteBelowAndRtsReturnsExactly)
+{
+    // $1000: JSR $2000; STA $41; RTS.  $2000: TSX; STX $40; LDA $01FC; STA $42; LDA $01FD; STA $43; LDA #9; RTS
+    poke(0x1000, {0x20, 0x00, 0x20, 0x85, 0x41, 0x60});
+    poke(0x2000, {0xBA, 0x86, 0x40, 0xAD, 0xFC, 0x01, 0x85, 0x42, 0xAD, 0xFD, 0x01, 0x85, 0x43, 0xA9, 0x09, 0x60});
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    EXPECT_EQ(c64Memory.ram[0x40], 0xFB);  // two sentinels and two return bytes
+    EXPECT_EQ(c64Memory.ram[0x42], 0x10);  // high byte at the lower address
+    EXPECT_EQ(c64Memory.ram[0x43], 0x03);  // low byte above: the next instruction, no -1
+    EXPECT_EQ(c64Memory.ram[0x41], 0x09);  // execution went on at $1003
+}
+
+TEST_F(Cpu, BrkThroughAZeroVectorEndsTheRoutine)
+{
+    poke(0x1000, {0xA9, 0x01, 0x85, 0x40, 0x00, 0x85, 0x41});
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    EXPECT_EQ(c64Memory.ram[0x40], 1);
+    EXPECT_EQ(c64Memory.ram[0x41], 0);
+    EXPECT_EQ(cpu6502.p & FLAG_B, FLAG_B);
+    // The pushes: return address $1005 high below low, then P.
+    EXPECT_EQ(c64Memory.ram[0x1FD], 0x05);
+    EXPECT_EQ(c64Memory.ram[0x1FC], 0x10);
+}
+
+TEST_F(Cpu, BrkJumpsThroughTheVectorInTheTopStore)
+{
+    // The vector at $FFFE lives in the $E000 store, so a routine has to write it there.
+    poke(0x1000, {0xA9, 0x00, 0x8D, 0xFE, 0xFF, 0xA9, 0x20, 0x8D, 0xFF, 0xFF, 0x00});
+    poke(0x2000, {0xA9, 0x77, 0x85, 0x40, 0x4C, 0x00, 0x00});  // ... JMP $0000 ends it
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    EXPECT_EQ(c64Memory.ram[0x40], 0x77);
+}
+
+TEST_F(Cpu, RtiRestoresFlagsAndReturnsWithoutIncrement)
+{
+    // Low byte pushed first, high byte below it, P on top, as BRK leaves them:
+    // LDA #$05; PHA; LDA #$30; PHA; LDA #$C3; PHA; RTI -> $3005 with P = $C3
+    poke(0x1000, {0xA9, 0x05, 0x48, 0xA9, 0x30, 0x48, 0xA9, 0xC3, 0x48, 0x40});
+    poke(0x3005, {0x08, 0x68, 0x85, 0x40, 0x60});  // PHP; PLA; STA $40
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    EXPECT_EQ(c64Memory.ram[0x40], 0xC3);
+}
+
+TEST_F(Cpu, RunawayRoutineIsCutOffAndReportedOnce)
+{
+    poke(0x1000, {0x4C, 0x00, 0x10});  // JMP $1000 forever
+    cpu6502.runawayReported = false;
+    cpu6502.instructionLimit = 1000;
+    testing::internal::CaptureStderr();
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cpu6502.instructionsRun, 1000);
+    EXPECT_NE(report.find("$1000"), std::string::npos);
+    EXPECT_EQ(report.find("$1000"), report.rfind("$1000"));  // once
+}
+
+TEST_F(Cpu, BranchesBackwardAndForward)
+{
+    // LDX #5; loop: INC $40; DEX; BNE loop; BEQ skip; INC $41; skip: RTS
+    poke(0x1000, {0xA2, 0x05, 0xE6, 0x40, 0xCA, 0xD0, 0xFB, 0xF0, 0x02, 0xE6, 0x41, 0x60});
+    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    EXPECT_EQ(c64Memory.ram[0x40], 5);
+    EXPECT_EQ(c64Memory.ram[0x41], 0);
+}
