@@ -35,7 +35,8 @@ struct PlatPad {
 typedef void (*PlatAudioMix)(int16_t *stereo, int frames, void *user);
 
 // --- window and presentation -------------------------------------------------
-bool platOpenWindow(bool windowed);         // false when no window can be made
+enum { PLAT_OPEN_OK, PLAT_OPEN_NO_WINDOW, PLAT_OPEN_NO_MODE };
+int platOpenWindow(bool windowed);          // PLAT_OPEN_NO_WINDOW: no window; PLAT_OPEN_NO_MODE: no usable video
 void platCloseWindow();                     // destroys window, renderer and texture
 bool platWindowExists();
 PlatPixelFormat platPixelFormat();          // format of the frame buffer pixels
@@ -53,13 +54,10 @@ void platWaitEvent();                       // sleeps until an event arrives
 // --- input -----------------------------------------------------------------------
 void platReadKeyboard(uint8_t keys[256]);   // DirectInput-coded, 0x80 when down
 void platReadPad(PlatPad *pad);
-int platKeyToDik(int scancode);             // SDL scan code -> DirectInput code, 0 if none
 
 // --- audio -----------------------------------------------------------------------
 // Opens the output and starts calling mix from the audio thread. False without a device.
 bool platAudioOpen(int rate, PlatAudioMix mix, void *user, int *obtainedRate);
-void platAudioLock();
-void platAudioUnlock();
 void platAudioClose();
 
 // --- time ------------------------------------------------------------------------

@@ -1,0 +1,62 @@
+// The keyboard and the gamepad, merged into one key array every frame.
+#include "gameplay/input.h"
+#include <cstring>
+#include "platform/platform.h"
+#include "shell/game_state.h"
+
+uint8_t keyState[256];
+JoyState joyState;
+
+static bool keyboardAcquired;
+
+// ============================================================================
+// initInput: take the keyboard, look for a gamepad
+// ============================================================================
+void initInput()
+{
+    keyboardAcquired = true;
+    PlatPad pad;
+    platReadPad(&pad);
+    game.gamepadPresent = pad.connected;
+}
+
+void unacquireKeyboard()
+{
+    keyboardAcquired = false;
+}
+
+// ============================================================================
+// mergePad: stick and button set the keys they stand for, never clear one
+// ============================================================================
+static void mergePad(const PlatPad &pad)
+{
+    joyState.lX = pad.lX;
+    joyState.lY = pad.lY;
+    memcpy(joyState.rgbButtons, pad.buttons, sizeof joyState.rgbButtons);
+    if (joyState.lX < -500)
+        keyState[DIK_LEFT] = 0x80;
+    if (joyState.lX > 500)
+        keyState[DIK_RIGHT] = 0x80;
+    if (joyState.lY < -500)
+        keyState[DIK_UP] = 0x80;
+    if (joyState.rgbButtons[2] & 0x80) {
+        keyState[DIK_UP] = 0x80;
+        keyState[DIK_SPACE] = 0x80;
+        keyState[DIK_1] = 0x80;
+    }
+}
+
+// ============================================================================
+// readInput: this frame's keys, the gamepad merged in
+// ============================================================================
+void readInput()
+{
+    if (keyboardAcquired)
+        platReadKeyboard(keyState);
+    PlatPad pad;
+    platReadPad(&pad);
+    // Pads come and go while the game runs; the statistics line follows them.
+    game.gamepadPresent = pad.connected;
+    if (pad.connected)
+        mergePad(pad);
+}

@@ -1,0 +1,374 @@
+// The SDL2 back end: a window showing the 320 x 240 play field scaled by the
+// largest whole factor, 85 Hz pacing by the clock, keyboard, gamepad, audio.
+#include <SDL.h>
+#include <cstring>
+#include "platform/platform.h"
+#include "platform/sdl_keys.h"
+
+enum { FIELD_W = 320, FIELD_H = 240, STEPS_PER_SECOND = 85 };
+
+struct SdlState {
+    SDL_Window *window;
+    SDL_Renderer *renderer;
+    SDL_Texture *texture;
+    bool videoStarted;
+    bool fullscreen;
+    bool toggleFullscreen;     // Alt+Enter seen by the event filter
+    double nextStep;           // when the next step may be shown (seconds)
+    SDL_GameController *pad;
+    SDL_JoystickID padId;
+    int joystickCount;
+    SDL_AudioDeviceID audio;
+    PlatAudioMix mix;
+    void *mixUser;
+};
+
+static SdlState sdl;
+
+// ============================================================================
+// keepEvent: the queue holds only what the shell's message handling reads
+// ============================================================================
+// Keys and mouse are read as state every frame; left in the queue while a stage
+// runs they would pile up until the queue overflows and a close is lost.
+static int SDLCALL keepEvent(void *, SDL_Event *ev)
+{
+    switch (ev->type) {
+    case SDL_QUIT:
+        return 1;
+    case SDL_WINDOWEVENT:
+        return ev->window.event == SDL_WINDOWEVENT_CLOSE || ev->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+               ev->window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev->window.event == SDL_WINDOWEVENT_EXPOSED;
+    case SDL_KEYDOWN:
+        if (ev->key.keysym.scancode == SDL_SCANCODE_RETURN && (ev->key.keysym.mod & KMOD_ALT) && !ev->key.repeat) {
+            sdl.toggleFullscreen = true;
+            return 0;
+        }
+        return ev->key.keysym.scancode == SDL_SCANCODE_F12;
+    default:
+        return 0;
+    }
+}
+
+// ============================================================================
+// applyFullscreenToggle: Alt+Enter switches between full screen and window
+// ============================================================================
+static void applyFullscreenToggle()
+{
+    if (!sdl.toggleFullscreen || !sdl.window)
+        return;
+    sdl.toggleFullscreen = false;
+    sdl.fullscreen = !sdl.fullscreen;
+    SDL_SetWindowFullscreen(sdl.window, sdl.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!sdl.fullscreen) {
+        SDL_SetWindowSize(sdl.window, FIELD_W * 2, FIELD_H * 2);
+        SDL_SetWindowPosition(sdl.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+// ============================================================================
+// platOpenWindow: the game window, its renderer and the play-field texture
+// ============================================================================
+int platOpenWindow(bool windowed)
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return PLAT_OPEN_NO_MODE;
+    sdl.videoStarted = true;
+    sdl.fullscreen = !windowed;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (sdl.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl.window = SDL_CreateWindow("Karvo DirectX Beta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FIELD_W * 2,
+                                  FIELD_H * 2, flags);
+    if (!sdl.window)
+        return PLAT_OPEN_NO_WINDOW;
+    // The clock paces the game, so presenting never waits for the display.
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!sdl.renderer)
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl.renderer)
+        return PLAT_OPEN_NO_MODE;
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, FIELD_W, FIELD_H);
+    if (!sdl.texture)
+        return PLAT_OPEN_NO_MODE;
+    SDL_RenderSetLogicalSize(sdl.renderer, FIELD_W, FIELD_H);
+    SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetEventFilter(keepEvent, nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderPresent(sdl.renderer);
+    SDL_RaiseWindow(sdl.window);
+    // A window that already has the keyboard gets no focus event: tell the shell.
+    SDL_PumpEvents();
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_INPUT_FOCUS) {
+        SDL_Event ev = {};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        ev.window.windowID = SDL_GetWindowID(sdl.window);
+        SDL_PushEvent(&ev);
+    }
+    sdl.nextStep = 0;
+    return PLAT_OPEN_OK;
+}
+
+// ============================================================================
+// platCloseWindow: destroys the window and what hangs on it
+// ============================================================================
+void platCloseWindow()
+{
+    if (sdl.texture)
+        SDL_DestroyTexture(sdl.texture);
+    if (sdl.renderer)
+        SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window)
+        SDL_DestroyWindow(sdl.window);
+    sdl.texture = nullptr;
+    sdl.renderer = nullptr;
+    sdl.window = nullptr;
+}
+
+bool platWindowExists()
+{
+    return sdl.window != nullptr;
+}
+
+PlatPixelFormat platPixelFormat()
+{
+    return PlatPixelFormat{0xF800, 0x07E0, 0x001F};
+}
+
+// ============================================================================
+// platPresentField: the play field to the screen, centred on black
+// ============================================================================
+void platPresentField(const uint16_t *field, int pitchBytes)
+{
+    applyFullscreenToggle();
+    if (!sdl.renderer)
+        return;
+    SDL_UpdateTexture(sdl.texture, nullptr, field, pitchBytes);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl.renderer);
+}
+
+// ============================================================================
+// platPaceFrame: one game step every 1/85 s whatever the display's refresh
+// ============================================================================
+void platPaceFrame()
+{
+    const double step = 1.0 / (double)STEPS_PER_SECOND;
+    double now = platSeconds();
+    // After a stall (loading, a dragged window) start afresh instead of racing to catch up.
+    if (sdl.nextStep == 0 || now - sdl.nextStep > 4 * step)
+        sdl.nextStep = now;
+    // Sleep most of the wait, spin the last stretch: sleeps overshoot by up to a millisecond or two.
+    while (sdl.nextStep - now > 0.002) {
+        SDL_Delay((Uint32)((sdl.nextStep - now - 0.0015) * 1000.0) + 0);
+        now = platSeconds();
+    }
+    while (now < sdl.nextStep)
+        now = platSeconds();
+    sdl.nextStep += step;
+}
+
+void platShowCursor(bool show)
+{
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// ============================================================================
+// platMessageBox: a modal box owned by the game window when there is one
+// ============================================================================
+void platMessageBox(const char *caption, const char *text)
+{
+    if (!sdl.videoStarted)
+        return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, sdl.window);
+}
+
+bool platHasSse2()
+{
+    return SDL_HasSSE2() == SDL_TRUE;
+}
+
+// ============================================================================
+// Events
+// ============================================================================
+static bool translateEvent(const SDL_Event &e, PlatEvent *ev)
+{
+    ev->param = 0;
+    switch (e.type) {
+    case SDL_QUIT:
+        ev->type = PLAT_EV_CLOSE;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            ev->type = PLAT_EV_CLOSE;
+            return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            ev->type = PLAT_EV_ACTIVATE;
+            ev->param = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            return true;
+        }
+        return false;
+    case SDL_KEYDOWN:
+        ev->type = PLAT_EV_KEYDOWN;
+        ev->param = sdlScancodeToDik(e.key.keysym.scancode);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool platPeekEvent()
+{
+    SDL_PumpEvents();
+    applyFullscreenToggle();
+    return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+bool platGetEvent(PlatEvent *ev)
+{
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (translateEvent(e, ev))
+            return true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED && sdl.renderer)
+            SDL_RenderPresent(sdl.renderer);
+        ev->type = PLAT_EV_NONE;
+        return true;
+    }
+    return false;
+}
+
+void platWaitEvent()
+{
+    SDL_WaitEventTimeout(nullptr, 100);
+    applyFullscreenToggle();
+}
+
+// ============================================================================
+// platReadKeyboard: SDL's keyboard state as DirectInput-coded bytes
+// ============================================================================
+void platReadKeyboard(uint8_t keys[256])
+{
+    SDL_PumpEvents();
+    applyFullscreenToggle();
+    int count = 0;
+    const Uint8 *state = SDL_GetKeyboardState(&count);
+    memset(keys, 0, 256);
+    for (int sc = 0; sc < count; sc++)
+        if (state[sc]) {
+            int dik = sdlScancodeToDik(sc);
+            if (dik)
+                keys[dik] = 0x80;
+        }
+}
+
+// ============================================================================
+// platReadPad: the first game controller; plugged in or out at any time
+// ============================================================================
+static int axisToRange(Sint16 v)
+{
+    return (int)v * 1000 / (v < 0 ? 32768 : 32767);
+}
+
+static void findPad()
+{
+    if (sdl.pad && SDL_GameControllerGetAttached(sdl.pad))
+        return;
+    if (sdl.pad) {
+        SDL_GameControllerClose(sdl.pad);
+        sdl.pad = nullptr;
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); i++)
+        if (SDL_IsGameController(i)) {
+            sdl.pad = SDL_GameControllerOpen(i);
+            if (sdl.pad)
+                return;
+        }
+}
+
+void platReadPad(PlatPad *pad)
+{
+    memset(pad, 0, sizeof *pad);
+    if (!(SDL_WasInit(SDL_INIT_GAMECONTROLLER)))
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            return;
+    SDL_GameControllerUpdate();
+    int count = SDL_NumJoysticks();
+    if (count != sdl.joystickCount || (sdl.pad && !SDL_GameControllerGetAttached(sdl.pad))) {
+        sdl.joystickCount = count;
+        findPad();
+    }
+    if (!sdl.pad)
+        return;
+    pad->connected = true;
+    pad->lX = axisToRange(SDL_GameControllerGetAxis(sdl.pad, SDL_CONTROLLER_AXIS_LEFTX));
+    pad->lY = axisToRange(SDL_GameControllerGetAxis(sdl.pad, SDL_CONTROLLER_AXIS_LEFTY));
+    if (SDL_GameControllerGetButton(sdl.pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
+        pad->lX = -1000;
+    if (SDL_GameControllerGetButton(sdl.pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+        pad->lX = 1000;
+    if (SDL_GameControllerGetButton(sdl.pad, SDL_CONTROLLER_BUTTON_DPAD_UP))
+        pad->lY = -1000;
+    if (SDL_GameControllerGetButton(sdl.pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN))
+        pad->lY = 1000;
+    if (SDL_GameControllerGetButton(sdl.pad, SDL_CONTROLLER_BUTTON_A))
+        pad->buttons[2] = 0x80;
+}
+
+// ============================================================================
+// Audio: the kit's mixer runs on SDL's audio thread
+// ============================================================================
+static void SDLCALL audioCallback(void *, Uint8 *stream, int len)
+{
+    sdl.mix((int16_t *)stream, len / 4, sdl.mixUser);
+}
+
+bool platAudioOpen(int rate, PlatAudioMix mix, void *user, int *obtainedRate)
+{
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    sdl.mix = mix;
+    sdl.mixUser = user;
+    SDL_AudioSpec want = {}, have = {};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    // About 10 ms a buffer keeps an effect's delay well under 30 ms.
+    int samples = 64;
+    while (samples * 100 < rate)
+        samples *= 2;
+    want.samples = (Uint16)samples;
+    want.callback = audioCallback;
+    sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!sdl.audio)
+        return false;
+    *obtainedRate = have.freq;
+    SDL_PauseAudioDevice(sdl.audio, 0);
+    return true;
+}
+
+void platAudioClose()
+{
+    if (sdl.audio)
+        SDL_CloseAudioDevice(sdl.audio);
+    sdl.audio = 0;
+}
+
+// ============================================================================
+// Time
+// ============================================================================
+uint32_t platTicks()
+{
+    return SDL_GetTicks();
+}
+
+double platSeconds()
+{
+    static Uint64 frequency = SDL_GetPerformanceFrequency();
+    return (double)SDL_GetPerformanceCounter() / (double)frequency;
+}

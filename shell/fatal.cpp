@@ -1,0 +1,48 @@
+// The two ways out: the orderly shutdown and the fatal error box.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "display/display.h"
+#include "platform/platform.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+#include "shell/shutdown_hooks.h"
+
+ShutdownHooks shutdownHooks;
+
+// ============================================================================
+// shutdown: stop the C64 player, release the display; safe to repeat
+// ============================================================================
+void shutdown()
+{
+    shell.shutdownCount++;
+    if (shutdownHooks.stopSidPlayer)
+        shutdownHooks.stopSidPlayer();
+    releaseDisplay();
+}
+
+// ============================================================================
+// fatalErrorReport: everything of a fatal error but the exit
+// ============================================================================
+void fatalErrorReport(const char *text)
+{
+    bool hadDisplay = display.displayObject;
+    shutdown();
+    if (hadDisplay)
+        platMessageBox("Karvo DirectX Beta", text);
+    size_t n = strlen(text);
+    fputs(text, stderr);
+    if (n == 0 || text[n - 1] != '\n')
+        fputc('\n', stderr);
+    fflush(stderr);
+    destroyWindow();
+}
+
+// ============================================================================
+// fatalError: report and end the program; a failure never exits with 0
+// ============================================================================
+void fatalError(const char *text)
+{
+    fatalErrorReport(text);
+    exit(1);
+}

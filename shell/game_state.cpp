@@ -1,0 +1,15 @@
+#include "shell/game_state.h"
+#include <cstring>
+
+Game game;
+
+// ============================================================================
+// resetGameState: the values the game starts with
+// ============================================================================
+void resetGameState()
+{
+    memset(&game, 0, sizeof game);
+    game.nextLifeAt = 100;
+    game.stage = 1;
+    game.worldTheme = 3;
+}

@@ -1,0 +1,7 @@
+// KarvoWorlds: the game program.
+#include "shell/startup.h"
+
+int main()
+{
+    return gameMain();
+}

@@ -1,0 +1,164 @@
+// The message queue of the game window and what the window does with each message.
+#include "shell/messages.h"
+#include "gameplay/input.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+Shell shell;
+
+// ============================================================================
+// postMessage: a message to the back of the queue
+// ============================================================================
+void postMessage(int type, int param)
+{
+    if (shell.postedCount < 16)
+        shell.posted[shell.postedCount++] = Message{type, param};
+}
+
+// ============================================================================
+// peekMessage / getMessage / waitMessage: the queue, posted messages first
+// ============================================================================
+bool peekMessage()
+{
+    return shell.postedCount > 0 || platPeekEvent();
+}
+
+static void takePosted(Message *m)
+{
+    *m = shell.posted[0];
+    for (int i = 1; i < shell.postedCount; i++)
+        shell.posted[i - 1] = shell.posted[i];
+    shell.postedCount--;
+}
+
+bool getMessage(Message *m)
+{
+    for (;;) {
+        if (shell.postedCount > 0) {
+            takePosted(m);
+            return m->type != MSG_QUIT;
+        }
+        PlatEvent ev;
+        if (!platGetEvent(&ev)) {
+            platWaitEvent();
+            continue;
+        }
+        switch (ev.type) {
+        case PLAT_EV_CLOSE:
+            *m = Message{MSG_CLOSE, 0};
+            return true;
+        case PLAT_EV_ACTIVATE:
+            *m = Message{MSG_ACTIVATEAPP, ev.param};
+            return true;
+        case PLAT_EV_KEYDOWN:
+            *m = Message{MSG_KEYDOWN, ev.param};
+            return true;
+        default:
+            *m = Message{MSG_NONE, 0};
+            return true;
+        }
+    }
+}
+
+void waitMessage()
+{
+    if (shell.postedCount == 0)
+        platWaitEvent();
+}
+
+// ============================================================================
+// destroyWindow: the window goes; its procedure hears of it at once
+// ============================================================================
+void destroyWindow()
+{
+    if (!shell.windowExists)
+        return;
+    shell.windowExists = false;
+    windowProc(Message{MSG_DESTROY, 0});
+}
+
+// ============================================================================
+// windowProc: the game window's answer to each message
+// ============================================================================
+void windowProc(const Message &m)
+{
+    switch (m.type) {
+    case MSG_DESTROY:
+        shell.destroyCount++;
+        shell.windowClosed = true;
+        shutdown();
+        postMessage(MSG_QUIT, 0);
+        break;
+    case MSG_ACTIVATEAPP:
+        shell.appActive = m.param;
+        break;
+    case MSG_SETCURSOR:
+        platShowCursor(false);
+        return;
+    case MSG_KEYDOWN:
+        if (m.param == DIK_F12)
+            postMessage(MSG_CLOSE, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// ============================================================================
+// dispatchMessage: the window procedure, then the default handling
+// ============================================================================
+void dispatchMessage(const Message &m)
+{
+    windowProc(m);
+    if (m.type == MSG_CLOSE)
+        destroyWindow();
+}
+
+// ============================================================================
+// pumpMessages: let waiting messages through between stage attempts
+// ============================================================================
+bool pumpMessages()
+{
+    // Every look counts, waiting or not, so the pump always returns promptly.
+    for (int looks = 0; looks < 255; looks++) {
+        if (!peekMessage())
+            continue;
+        Message m;
+        if (!getMessage(&m))
+            break;
+        dispatchMessage(m);
+    }
+    return !shell.windowClosed;
+}
+
+bool shellWindowClosed()
+{
+    return shell.windowClosed;
+}
+
+// ============================================================================
+// runMainLoop: messages until quit; the game flow once the game is active
+// ============================================================================
+int runMainLoop()
+{
+    for (;;) {
+        if (peekMessage()) {
+            Message m;
+            if (!getMessage(&m))
+                return 0;
+            dispatchMessage(m);
+            continue;
+        }
+        if (shell.appActive && shell.gameFlow && !shell.flowHasRun) {
+            shell.flowHasRun = true;
+            shell.gameFlow();
+            shutdown();
+            destroyWindow();
+            continue;
+        }
+        // A window closed while the flow ran: its quit message was taken by the pump.
+        if (shell.flowHasRun && !shell.windowExists)
+            return 0;
+        waitMessage();
+    }
+}

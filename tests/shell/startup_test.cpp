@@ -1,0 +1,119 @@
+// Start-up order, the main loop's hand-over to the game, and the fatal path.
+#include <cstdio>
+#include <filesystem>
+#include "shell/samples.h"
+#include "shell_fixture.h"
+#include "shell/shutdown_hooks.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
+
+static int flowRuns;
+static void countingFlow() { flowRuns++; }
+
+TEST_F(ShellTest, StartsUpInOrderAndEndsOnF12)
+{
+    headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 before the game was ever active
+    EXPECT_EQ(gameMain(), 0);
+
+    EXPECT_EQ(headless.windowsOpened, 1);
+    EXPECT_EQ(headless.windowsClosed, 1);
+    EXPECT_EQ(shell.destroyCount, 1);
+
+    // The kit's start-up calls, then the six effects with (name, 1, 0), in order.
+    struct Expected { int kind; long a0, a1; const char *path; };
+    const Expected expected[] = {
+        {SOUND_CALL_STARTUP, 0, 0, ""},
+        {SOUND_CALL_SET_OPTION, SOUND_OPTION_WINDOW, 0, ""},
+        {SOUND_CALL_SET_OPTION, SOUND_OPTION_MIXINGMODE, 0, ""},
+        {SOUND_CALL_SET_OPTION, SOUND_OPTION_OUTPUTMODE, 10, ""},
+        {SOUND_CALL_SET_OPTION, SOUND_OPTION_BUFFERLEN, 200, ""},
+        {SOUND_CALL_INIT, 0, 0, ""},
+        {SOUND_CALL_OPEN_CHANNELS, 32, 0, ""},
+        {SOUND_CALL_LOAD_RAW_SAMPLE, 1, 0, "Data\\star.raw"},
+        {SOUND_CALL_LOAD_RAW_SAMPLE, 1, 0, "Data\\Jump.raw"},
+        {SOUND_CALL_LOAD_RAW_SAMPLE, 1, 0, "Data\\Smash.raw"},
+        {SOUND_CALL_LOAD_RAW_SAMPLE, 1, 0, "Data\\Cry.raw"},
+        {SOUND_CALL_LOAD_RAW_SAMPLE, 1, 0, "Data\\Upgrade.raw"},
+        {SOUND_CALL_LOAD_RAW_SAMPLE, 1, 0, "Data\\crumble.raw"},
+    };
+    ASSERT_GE(soundCallLog.count, (int)(sizeof expected / sizeof expected[0]));
+    for (size_t i = 0; i < sizeof expected / sizeof expected[0]; i++) {
+        const SoundCall &c = soundCallLog.calls[i];
+        EXPECT_EQ(c.kind, expected[i].kind) << "call " << i;
+        EXPECT_EQ(c.args[0], expected[i].a0) << "call " << i;
+        if (c.kind != SOUND_CALL_INIT)
+            EXPECT_EQ(c.args[1], expected[i].a1) << "call " << i;
+        EXPECT_STREQ(c.path, expected[i].path) << "call " << i;
+    }
+    for (SoundSample s : {sampleStar, sampleJump, sampleSmash, sampleCry, sampleUpgrade, sampleCrumble})
+        EXPECT_NE(s, 0);
+}
+
+TEST_F(ShellTest, GameFlowRunsOnceWhenActiveThenTheProgramEnds)
+{
+    flowRuns = 0;
+    headlessPushEvent(PLAT_EV_ACTIVATE, 1);
+    shell.gameFlow = countingFlow;
+    EXPECT_EQ(gameMain(), 0);
+    EXPECT_EQ(flowRuns, 1);
+    EXPECT_EQ(shell.destroyCount, 1);          // exactly one window destruction
+    EXPECT_EQ(headless.windowsClosed, 1);      // the display went once though shutdown ran twice
+    EXPECT_GE(shell.shutdownCount, 2);
+}
+
+TEST_F(ShellTest, InactiveGameRunsNoFlow)
+{
+    flowRuns = 0;
+    headlessPushEvent(PLAT_EV_ACTIVATE, 1);
+    headlessPushEvent(PLAT_EV_ACTIVATE, 0);
+    headlessPushEvent(PLAT_EV_CLOSE, 0);
+    shell.gameFlow = countingFlow;
+    EXPECT_EQ(gameMain(), 0);
+    EXPECT_EQ(flowRuns, 0);
+    EXPECT_EQ(shell.appActive, 0);
+}
+
+TEST_F(ShellTest, FailedWindowEndsQuietly)
+{
+    headless.openResult = PLAT_OPEN_NO_WINDOW;
+    EXPECT_EQ(gameMain(), 0);
+    EXPECT_EQ(headless.boxCount, 0);
+    EXPECT_EQ(soundCallLog.count, 0);          // nothing after the display was started
+}
+
+TEST_F(ShellTest, NoVideoModeIsFatal)
+{
+    headless.openResult = PLAT_OPEN_NO_MODE;
+    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\r\nNo compatible graphics-mode found!");
+}
+
+TEST_F(ShellTest, FatalErrorShowsBoxReleasesDisplayAndDestroysWindow)
+{
+    static int sidStops;
+    sidStops = 0;
+    shutdownHooks.stopSidPlayer = [] { sidStops++; };
+    ASSERT_TRUE(setupDisplay());
+    shell.windowExists = true;
+    fatalErrorReport("Fatal error:\r\nUnable to open Data\\Pexel1.tga!");
+    shutdownHooks.stopSidPlayer = nullptr;
+
+    ASSERT_EQ(headless.boxCount, 1);
+    EXPECT_STREQ(headless.boxes[0].caption, "Karvo DirectX Beta");
+    EXPECT_STREQ(headless.boxes[0].text, "Fatal error:\r\nUnable to open Data\\Pexel1.tga!");
+    EXPECT_EQ(headless.windowsClosed, 1);
+    EXPECT_EQ(shell.destroyCount, 1);
+    EXPECT_EQ(sidStops, 2);                    // by the fatal path and by the destruction
+}
+
+TEST_F(ShellTest, MissingEffectEndsWithItsTextAndStatusOne)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("karvo-fatal-" + std::to_string(getpid()));
+    fs::create_directories(dir / "Data");
+    for (const char *name : {"star.raw", "Jump.raw", "Smash.raw", "Upgrade.raw", "crumble.raw"})
+        fs::copy_file(fs::path(KARVO_DATA_DIR) / name, dir / "Data" / name, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\r\nUnable to load Title-Music Data\\\\Cry\\.RAW");
+    ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
+    fs::remove_all(dir);
+}

@@ -1,0 +1,96 @@
+#!/bin/bash
+# smoke.sh CASE GAME_DIR: one end-to-end check of KarvoWorlds under Xvfb.
+set -u
+case_name=$1
+game_dir=$2
+work=$(mktemp -d)
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# A display number of our own.
+display=$((100 + $$ % 400))
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=:$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Holds a key for a few frames: a bare tap is shorter than one.
+hold_key() {
+  xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"
+}
+
+# The game window's id, once it is mapped.
+find_window() {
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $2 seconds for the game to end; prints its status.
+wait_exit() {
+  local limit=$(( $2 * 10 ))
+  for _ in $(seq $limit); do
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; echo $?; return 0; fi
+    sleep 0.1
+  done
+  echo timeout
+}
+
+cp -r "$game_dir" "$work/game"
+cd "$work/game" || fail "no game folder"
+
+case $case_name in
+starts_and_ends_on_f12)
+  ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  sleep 2
+  kill -0 $game_pid 2>/dev/null || fail "the game ended by itself: $(cat "$work/err")"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  hold_key F12
+  status=$(wait_exit $game_pid 1)
+  game_pid=
+  [ "$status" = 0 ] || fail "status after F12: $status; stderr: $(cat "$work/err")"
+  ;;
+missing_effect_is_fatal)
+  rm Data/Cry.raw
+  ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  # The fatal box waits for its OK; the game's own window has gone by then.
+  sleep 1
+  box=$(find_window "Karvo DirectX Beta") || fail "no message box"
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  hold_key Return
+  status=$(wait_exit $game_pid 5)
+  if [ "$status" = timeout ]; then
+    xdotool windowactivate "$box" key --window "$box" Return 2>/dev/null
+    status=$(wait_exit $game_pid 5)
+  fi
+  game_pid=
+  [ "$status" = 1 ] || fail "status: $status"
+  printf 'Fatal error:\r\nUnable to load Title-Music Data\\Cry.RAW\n' > "$work/expected"
+  # The text ends standard error (the sound system may have spoken before it).
+  tail -c "$(stat -c %s "$work/expected")" "$work/err" | cmp -s - "$work/expected" ||
+    fail "stderr: $(od -c "$work/err" | tail -n 8)"
+  ;;
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
+echo "ok: $case_name"

@@ -1,0 +1,119 @@
+// The kit's effect voices and module loading.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+#include "platform/headless.h"
+#include "sound/sound.h"
+#include "sound/sound_state.h"
+
+class MixerTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override
+    {
+        headlessReset();
+        dir = std::filesystem::temp_directory_path() / ("karvo-mixer-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir / "Data");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        soundStartup();
+        soundInit();
+        soundOpenChannels(32);
+    }
+    void TearDown() override
+    {
+        soundClose();
+        std::filesystem::remove_all(dir);
+    }
+    SoundSample writeSample(const char *name, std::vector<int8_t> points)
+    {
+        FILE *f = fopen((dir / "Data" / name).c_str(), "wb");
+        fwrite(points.data(), 1, points.size(), f);
+        fclose(f);
+        return soundLoadRawSample((std::string("Data\\") + name).c_str(), 1, 0);
+    }
+    // Frames until every voice has gone quiet.
+    int framesUntilSilent()
+    {
+        int16_t buf[2];
+        int frames = 0;
+        while (soundKit.voices[28].sample || soundKit.voices[30].sample) {
+            soundRender(buf, 1);
+            frames++;
+        }
+        return frames;
+    }
+};
+
+TEST_F(MixerTest, ASampleLastsItsLengthAtItsRate)
+{
+    SoundSample s = writeSample("tone.raw", std::vector<int8_t>(3000, 100));
+    ASSERT_NE(s, 0);
+    struct Case { int rate; int frames; };
+    const Case cases[] = {{3000, 44100}, {6000, 22050}, {12000, 11025}, {8000, 16538}};
+    for (const Case &c : cases) {
+        soundPlaySample(s, 28, 255, c.rate, 64, 0);
+        int frames = framesUntilSilent();
+        EXPECT_NEAR(frames, c.frames, 1) << c.rate;
+    }
+}
+
+TEST_F(MixerTest, CentredFullVolumeEffectPeaksAtHalfScaleOnBothSides)
+{
+    SoundSample s = writeSample("loud.raw", std::vector<int8_t>(200, 127));
+    soundPlaySample(s, 28, 255, 44100, 64, 0);
+    int16_t buf[2 * 64];
+    soundRender(buf, 64);
+    EXPECT_NEAR(buf[20], 127 * 128, 2);
+    EXPECT_EQ(buf[20], buf[21]);
+    soundPlaySample(s, 28, 255, 44100, 32, 0);
+    soundRender(buf, 64);
+    EXPECT_NEAR(buf[20], 127 * 64, 2);
+}
+
+TEST_F(MixerTest, NewSampleOnAChannelReplacesTheOld)
+{
+    SoundSample longOne = writeSample("long.raw", std::vector<int8_t>(44100, 50));
+    SoundSample shortOne = writeSample("short.raw", std::vector<int8_t>(441, -50));
+    soundPlaySample(longOne, 28, 255, 44100, 64, 0);
+    int16_t buf[2 * 100];
+    soundRender(buf, 100);
+    EXPECT_GT(buf[0], 0);
+    soundPlaySample(shortOne, 28, 255, 44100, 64, 0);
+    soundRender(buf, 100);
+    EXPECT_LT(buf[0], 0);
+    EXPECT_EQ(framesUntilSilent(), 341);   // only what is left of the short one
+}
+
+TEST_F(MixerTest, TwoChannelsAddUp)
+{
+    SoundSample s = writeSample("half.raw", std::vector<int8_t>(100, 60));
+    soundPlaySample(s, 28, 255, 44100, 64, 0);
+    soundPlaySample(s, 30, 255, 44100, 64, 0);
+    int16_t buf[2 * 10];
+    soundRender(buf, 10);
+    EXPECT_NEAR(buf[4], 2 * 60 * 128, 4);
+}
+
+TEST_F(MixerTest, WhatCannotLoadYieldsNoHandle)
+{
+    EXPECT_EQ(soundLoadRawSample("Data\\nothing.raw", 1, 0), 0);
+    EXPECT_EQ(soundLoadModule("Data\\NOTHING.XM"), 0);
+    FILE *f = fopen((dir / "Data" / "BROKEN.XM").c_str(), "wb");
+    fputs("Extended Module: but nothing after it", f);
+    fclose(f);
+    EXPECT_EQ(soundLoadModule("Data\\broken.xm"), 0);
+    EXPECT_EQ(soundPlayModule(0, 1), 0);
+}
+
+TEST_F(MixerTest, NoDeviceStillMixesForTools)
+{
+    EXPECT_FALSE(soundKit.deviceOpen);   // the headless machine has no sound card
+    uint64_t before = soundFramesMixed();
+    int16_t buf[2 * 441];
+    soundRender(buf, 441);
+    EXPECT_EQ(soundFramesMixed(), before + 441);
+    for (int16_t v : buf)
+        EXPECT_EQ(v, 0);
+}
