@@ -42,14 +42,14 @@ find_window() {
   return 1
 }
 
-# Waits up to $2 seconds for the game to end; prints its status.
+# Waits up to $2 seconds for the game to end; its exit status lands in $status.
 wait_exit() {
   local limit=$(( $2 * 10 ))
+  status=timeout
   for _ in $(seq $limit); do
-    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; echo $?; return 0; fi
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; game_pid=; return 0; fi
     sleep 0.1
   done
-  echo timeout
 }
 
 cp -r "$game_dir" "$work/game"
@@ -64,25 +64,39 @@ starts_and_ends_on_f12)
   kill -0 $game_pid 2>/dev/null || fail "the game ended by itself: $(cat "$work/err")"
   xdotool windowfocus --sync "$win" 2>/dev/null
   hold_key F12
-  status=$(wait_exit $game_pid 1)
-  game_pid=
+  wait_exit $game_pid 1
   [ "$status" = 0 ] || fail "status after F12: $status; stderr: $(cat "$work/err")"
+  ;;
+no_audio_device)
+  # A sound device that cannot open: the game goes on without sound.
+  SDL_AUDIODRIVER=alsa AUDIODEV=hw:97,0 ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  sleep 2
+  kill -0 $game_pid 2>/dev/null || fail "the game ended without a sound device: $(cat "$work/err")"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  hold_key F12
+  wait_exit $game_pid 1
+  [ "$status" = 0 ] || fail "status after F12: $status"
   ;;
 missing_effect_is_fatal)
   rm Data/Cry.raw
   ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   # The fatal box waits for its OK; the game's own window has gone by then.
-  sleep 1
-  box=$(find_window "Karvo DirectX Beta") || fail "no message box"
+  box=
+  for _ in $(seq 100); do
+    # The box carries the game window's caption; it is the one that is not 640 x 480.
+    box=$(xwininfo -root -tree 2>/dev/null | grep -F '"Karvo DirectX Beta"' | grep -v ' 640x480+' |
+          awk '{print $1}' | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no message box"
+  kill -0 $game_pid 2>/dev/null || fail "the game did not wait for the box"
   xdotool windowfocus --sync "$box" 2>/dev/null
   hold_key Return
-  status=$(wait_exit $game_pid 5)
-  if [ "$status" = timeout ]; then
-    xdotool windowactivate "$box" key --window "$box" Return 2>/dev/null
-    status=$(wait_exit $game_pid 5)
-  fi
-  game_pid=
+  wait_exit $game_pid 5
   [ "$status" = 1 ] || fail "status: $status"
   printf 'Fatal error:\r\nUnable to load Title-Music Data\\Cry.RAW\n' > "$work/expected"
   # The text ends standard error (the sound system may have spoken before it).
