@@ -1,0 +1,49 @@
+// KarvoWorlds.ini as the setup dialog sees it: three setting bytes and the tune path.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The longest tune path the game can hold (its buffer keeps a terminating zero after it).
+constexpr std::size_t maxTunePathBytes = 254;
+
+constexpr const char* settingsFileName = "KarvoWorlds.ini";
+
+// Mixing-rate choices, in the order of the radio buttons and as stored in byte 0.
+enum RateChoice { rate44100 = 0, rate22050 = 1, rate11025 = 2 };
+
+struct SetupSettings {
+    int rateChoice = rate44100;
+    bool displayOverride = false;
+    bool hardSidEnabled = false;
+    std::string tunePath;  // bytes as stored, at most maxTunePathBytes
+};
+
+struct SaveResult {
+    bool saved = false;
+    std::string reason;  // why not, for the message box
+};
+
+// Turns a stored rate byte into a radio-button choice; unknown codes play at 44100 Hz in the game.
+int rateChoiceFromByte(int byte);
+
+// Cuts a path to what the file can hold, never splitting a UTF-8 character.
+std::string cutTunePath(std::string_view path);
+
+// Reads the dialog's settings from the file's bytes.
+SetupSettings settingsFromBytes(std::string_view bytes);
+
+// Lays the settings out as the file's bytes.
+std::string settingsToBytes(const SetupSettings& settings);
+
+// Reads the settings file; nothing when it cannot be opened.
+std::optional<SetupSettings> readSettingsFile(const std::filesystem::path& file);
+
+// Reads the settings file, or gives the defaults when there is none.
+SetupSettings loadSettingsOrDefaults(const std::filesystem::path& file);
+
+// Writes the settings file through a temporary name, so a failed save never leaves half a file.
+SaveResult writeSettingsFile(const std::filesystem::path& file, const SetupSettings& settings);

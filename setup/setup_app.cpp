@@ -1,0 +1,28 @@
+// KarvoSetup: edits KarvoWorlds.ini in the current directory and starts the game from there.
+#include <cstdio>
+
+#include <wx/app.h>
+
+#include "setup/game_launcher.h"
+#include "setup/main_dialog.h"
+
+class SetupApp : public wxApp {
+public:
+    // Runs the dialog once; "Save & Run" starts the game, anything else just ends.
+    int OnRun() override {
+        int answer = wxID_CANCEL;
+        {
+            MainDialog dialog;
+            answer = dialog.ShowModal();
+        }
+        if (answer != wxID_OK) return 0;
+        GameStart start = startGame();
+        if (!start.started) {
+            std::fprintf(stderr, "KarvoSetup: could not start %s: %s\n", gameProgramName, start.reason.c_str());
+            return 1;
+        }
+        return 0;
+    }
+};
+
+wxIMPLEMENT_APP(SetupApp);
