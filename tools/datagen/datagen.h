@@ -8,3 +8,4 @@
 typedef int (*DataGenerator)(const std::string &assetsDir, const std::string &outDir);
 
 int generateSounds(const std::string &assetsDir, const std::string &outDir);
+int generateLevels(const std::string &assetsDir, const std::string &outDir);

@@ -10,6 +10,7 @@ struct GeneratorEntry {
 
 static const GeneratorEntry generators[] = {
     {"sounds", generateSounds},
+    {"levels", generateLevels},
 };
 
 int main(int argc, char **argv)

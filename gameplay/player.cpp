@@ -1,0 +1,299 @@
+// Player movement: the four probes, the solid objects, speed, jumps, gravity,
+// the camera and the sprite frame.
+#include "gameplay/player.h"
+#include "gameplay/effects.h"
+#include "gameplay/input.h"
+#include "shell/game_state.h"
+
+Player player;
+Camera camera;
+StageTicks ticks;
+
+// A key of the key-state array is down while bit 7 is set.
+bool keyDown(int dik)
+{
+    return (keyState[dik] & 0x80) != 0;
+}
+
+// Strongest class of a group of cells: solid, then deadly, then exit.
+static TileClass strongestClass(const int32_t *offsets, int count, bool exitCounts)
+{
+    bool deadly = false, exit = false;
+    for (int i = 0; i < count; i++) {
+        TileClass c = tileClassTable[mapByte(offsets[i])];
+        if (c == TileClass::Solid)
+            return TileClass::Solid;
+        deadly |= c == TileClass::Deadly;
+        exit |= c == TileClass::Exit;
+    }
+    if (deadly)
+        return TileClass::Deadly;
+    if (exit && exitCounts)
+        return TileClass::Exit;
+    return TileClass::Free;
+}
+
+// Row correction of the probes just above the map; adj is 0, 1 or 3.
+static int32_t probeRowAdjust(double y)
+{
+    return (y < -16 ? 2 : 0) + (y < -8 ? 1 : 0);
+}
+
+// Three cells under the feet; exit tiles count as free here.
+TileClass feetProbe(double x, double y)
+{
+    if (y < -24)
+        return TileClass::Free;
+    int32_t q = (int32_t)(camera.scrollX / 8);
+    int32_t c = (int32_t)((x + 4) / 8) + q;
+    int32_t r = (int32_t)(y / 8) + 3 + probeRowAdjust(y);
+    int32_t cells[3] = {25 * c + r, 25 * (c + 1) + r, 25 * (c + 2) + r};
+    return strongestClass(cells, 3, false);
+}
+
+// Three cells at the head.
+TileClass headProbe(double x, double y)
+{
+    if (y < -24)
+        return TileClass::Free;
+    int32_t q = (int32_t)(camera.scrollX / 8);
+    int32_t c = (int32_t)(x / 8) + q;
+    int32_t r = (int32_t)((y - 20) / 8) + 3 + probeRowAdjust(y);
+    int32_t cells[3] = {25 * c + r, 25 * (c + 1) + r, 25 * (c + 2) + r};
+    return strongestClass(cells, 3, true);
+}
+
+// Two cells of one column beside the body.
+TileClass wallProbe(double x, double y)
+{
+    if (y < -24)
+        return TileClass::Free;
+    int32_t q = (int32_t)(camera.scrollX / 8);
+    int32_t c = (int32_t)(x / 8) + q + 3;
+    int32_t r = (int32_t)(y / 8) + probeRowAdjust(y);
+    int32_t cells[2] = {25 * c + r + 1, 25 * c + r + 2};
+    return strongestClass(cells, 2, true);
+}
+
+// Sub-tile offset of the camera, added to the player's x for the map probes.
+static int32_t cameraTileOffset()
+{
+    return (int32_t)camera.scrollX % 8;
+}
+
+// Bricks and bonus blocks share the ground and head tests.
+static void probeBlockTopAndBottom(const MapObject &o, double s)
+{
+    double X = player.playerX, Y = player.playerY;
+    if (s - 18 <= X && X <= s + 18 && Y + 20 <= o.y && o.y <= Y + 24)
+        player.belowClass = TileClass::Solid;
+    if (s - 17 <= X && X <= s + 18 && o.y <= Y && Y <= o.y + 12)
+        player.aboveClass = TileClass::Solid;
+}
+
+// The solid objects override the map probes.
+static void probeObjects()
+{
+    double X = player.playerX, Y = player.playerY;
+    for (int i = 0; i < level.numBricks; i++) {
+        const MapObject &o = level.bricks[i];
+        if (o.state >= 5)
+            continue;
+        double s = o.x - camera.scrollX;
+        probeBlockTopAndBottom(o, s);
+        if (s - 20 <= X && X <= s + 2 && o.y - 22 <= Y && Y <= o.y + 11)
+            player.rightClass = TileClass::Solid;
+        if (s + 1 <= X && X <= s + 19 && o.y - 22 <= Y && Y <= o.y + 11)
+            player.leftClass = TileClass::Solid;
+    }
+    for (int i = 0; i < level.numBonusBlocks; i++) {
+        const MapObject &o = level.bonusBlocks[i];
+        double s = o.x - camera.scrollX;
+        probeBlockTopAndBottom(o, s);
+        if (s - 20 <= X && X <= s + 2 && o.y - 23 <= Y && Y <= o.y + 11)
+            player.rightClass = TileClass::Solid;
+        if (s <= X && X <= s + 19 && o.y - 23 <= Y && Y <= o.y + 11)
+            player.leftClass = TileClass::Solid;
+    }
+    for (int i = 0; i < level.numLedges; i++) {
+        MapObject &o = level.crumblingLedges[i];
+        if (o.state >= 5)
+            continue;
+        double s = o.x - camera.scrollX;
+        if (s - 18 <= X && X <= s + 10 && Y + 20 <= o.y && o.y <= Y + 24) {
+            player.belowClass = TileClass::Solid;
+            if (o.state == 0)
+                o.state = 1;   // stood on: it starts to crumble
+        }
+    }
+}
+
+// Classifies the player's surroundings: feet, head, right and left.
+void probePlayer()
+{
+    double x0 = player.playerX + cameraTileOffset();
+    double y = player.playerY;
+    player.belowClass = feetProbe(x0, y);
+    player.aboveClass = headProbe(x0, y);
+    // Ground only where the map is solid under both shifted probes.
+    if (player.belowClass == TileClass::Solid &&
+        (feetProbe(x0 + 2, y) == TileClass::Free || feetProbe(x0 - 2, y) == TileClass::Free))
+        player.belowClass = TileClass::Free;
+    player.rightClass = wallProbe(x0, y);
+    player.leftClass = wallProbe(x0 - 26, y);
+    probeObjects();
+}
+
+// Horizontal speed in quarter steps and the jump, every 8th input tick.
+void playerInputStep()
+{
+    if (ticks.dying || ticks.inputTick % 8 != 0)
+        return;
+    bool left = keyDown(DIK_LEFT), right = keyDown(DIK_RIGHT), up = keyDown(DIK_UP);
+    ticks.directionHeld = left || right;
+    if (right && player.playerDx < 1.25)
+        player.playerDx += 0.25;
+    else if (left && player.playerDx > -1.25)
+        player.playerDx -= 0.25;
+    if (!left && !right) {
+        if (player.playerDx < 0)
+            player.playerDx += 0.25;
+        else if (player.playerDx > 0)
+            player.playerDx -= 0.25;
+    }
+    ticks.upHeldBefore = up;
+    if (up && player.belowClass == TileClass::Solid && ticks.jumpArmed) {
+        ticks.jumpArmed = 0;
+        player.playerDy = -3.0;
+        ticks.gravityTick = 0;
+        player.playerFrame = PLAYER_AIR_RIGHT;
+        playEffect(EFFECT_JUMP, 28, 6000);
+    }
+}
+
+// Gravity, landing, walls and ceiling.
+static void applyContacts()
+{
+    if (ticks.gravityTick % 7 == 0 && player.belowClass == TileClass::Free && player.playerDy < 4.0)
+        player.playerDy += 0.5;
+    if (player.belowClass == TileClass::Solid) {
+        if (player.playerDy > 0)
+            player.playerDy = 0;
+        player.playerY = 8 * (int32_t)(player.playerY / 8);
+        probePlayer();
+    }
+    if (player.rightClass == TileClass::Solid && player.playerDx > 0)
+        player.playerDx = 0;
+    if (player.leftClass == TileClass::Solid && player.playerDx < 0)
+        player.playerDx = 0;
+    if (player.aboveClass == TileClass::Solid && player.playerDy < 0)
+        player.playerDy = 1.0;
+}
+
+// Horizontal move; the camera follows right of 160 and left of 32.
+static void moveAndScroll()
+{
+    double &x = player.playerX, &dx = player.playerDx;
+    if (x > 295 && dx > 0)
+        dx = 0;
+    else
+        x += dx;
+
+    int32_t edgeColumn = (int32_t)camera.scrollX / 8 + 40;
+    if (x > 160 && tileAt(edgeColumn, 0) != END_MARKER_TILE) {
+        x -= dx;
+        camera.scrollX += dx;
+        camera.cloudScroll[0] += 0.5;
+        camera.cloudScroll[1] += 0.25;
+        camera.backgroundScroll += dx / 6;
+    }
+
+    if (x < 32) {
+        if (dx < 0) {
+            if (camera.scrollX > 0) {
+                x -= dx;
+                camera.scrollX += dx;
+            }
+            if (camera.scrollX <= 0) {
+                // at the left end of the stage the player moves on alone
+                camera.scrollX = 0;
+                if (x <= 0) {
+                    dx = 0;
+                    x = 0;
+                } else {
+                    x += dx;
+                }
+                return;
+            }
+        }
+        if (camera.scrollX > 16)
+            camera.backgroundScroll += dx * 0.25;
+    }
+}
+
+// Walk cycle ping-pong over first..first+2: 2, 3, 2, 1, 2, 3 ...
+static void stepWalkCycle(int32_t first)
+{
+    int32_t &f = player.playerFrame;
+    if (f < first || f > first + 2) {
+        f = first;
+        ticks.walkStep = 1;
+    } else if (f == first) {
+        ticks.walkStep = 1;
+    } else if (f == first + 2) {
+        ticks.walkStep = -1;
+    }
+    f += ticks.walkStep;
+}
+
+// Sprite frame from speed, keys and ground.
+static void chooseFrame()
+{
+    bool left = keyDown(DIK_LEFT), right = keyDown(DIK_RIGHT);
+    bool airborne = player.belowClass == TileClass::Free;
+    int32_t &f = player.playerFrame;
+    if (player.playerDx == 0 && player.playerDy == 0 && !ticks.dying)
+        f = f < 5 ? PLAYER_STAND_RIGHT : PLAYER_STAND_LEFT;
+    if (player.playerDx > 0 && ticks.walkTick % 14 == 0 && !airborne)
+        stepWalkCycle(1);
+    if (player.playerDx < 0 && ticks.walkTick % 14 == 0 && !airborne)
+        stepWalkCycle(6);
+    if (ticks.dying)
+        return;
+    if (left && !right && player.playerDx > 0)
+        f = 8;
+    if (right && player.playerDx < 0)
+        f = 3;
+    if (airborne)
+        f = f < 5 ? PLAYER_AIR_RIGHT : PLAYER_AIR_LEFT;
+    if (left && airborne)
+        f = PLAYER_AIR_LEFT;
+    if (right && airborne)
+        f = PLAYER_AIR_RIGHT;
+}
+
+// Steps 2-6 of the frame update, after the input step and the time step.
+void playerMoveStep()
+{
+    if (!keyDown(DIK_UP)) {
+        if (player.playerDy < -1.0 && !ticks.dying)
+            player.playerDy = -1.0;
+        ticks.jumpArmed = 1;
+    }
+    if (!ticks.dying)
+        applyContacts();
+    moveAndScroll();
+    player.playerY += player.playerDy;
+    chooseFrame();
+}
+
+// Deadly tile under the feet or at the middle of the body (below the top rows only).
+bool playerTouchesHazard()
+{
+    if (player.playerY <= 24)
+        return false;
+    double x = player.playerX + cameraTileOffset();
+    return player.belowClass == TileClass::Deadly ||
+           wallProbe(x - 8, player.playerY) == TileClass::Deadly ||
+           wallProbe(x - 16, player.playerY) == TileClass::Deadly;
+}

@@ -1,0 +1,1 @@
+#include "tests/gameplay/gameplay_fixture.h"
