@@ -9,3 +9,4 @@ typedef int (*DataGenerator)(const std::string &assetsDir, const std::string &ou
 
 int generateSounds(const std::string &assetsDir, const std::string &outDir);
 int generateLevels(const std::string &assetsDir, const std::string &outDir);
+int generateSid(const std::string &assetsDir, const std::string &outDir);

@@ -11,6 +11,7 @@ struct GeneratorEntry {
 static const GeneratorEntry generators[] = {
     {"sounds", generateSounds},
     {"levels", generateLevels},
+    {"sid", generateSid},
 };
 
 int main(int argc, char **argv)
