@@ -1,6 +1,7 @@
 #include "setup/game_launcher.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #ifdef _WIN32

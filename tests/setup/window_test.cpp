@@ -251,6 +251,16 @@ TEST_F(SetupWindow, UnchangedSettingsAreWrittenBackAsTheyWere) {
     EXPECT_EQ(gameStartRecord(), gameStarted + gameFolder.path.string() + "\n");
 }
 
+TEST_F(SetupWindow, OpensWithTheStoredSettingsShown) {
+    // Each control is changed once from what the file says; the result shows what was displayed.
+    writeBytes(settingsFile(), "\x02\x01\x00"s "/music/karvo.sid");
+    ASSERT_NE(openSetup(), "");
+    // Override checked -> clear; from "11025 Hz" one up is "22050 Hz"; HardSID clear -> checked.
+    pressKeys({"Tab", "Tab", "space", "Tab", "Up", "Tab", "space", "alt+s"});
+    ASSERT_TRUE(setupEndedCleanly());
+    EXPECT_EQ(readBytes(settingsFile()), "\x01\x00\x01"s "/music/karvo.sid");
+}
+
 TEST_F(SetupWindow, ExitAndEscapeWriteNothingAndStartNothing) {
     const std::string stored = "\x02\x01\x00"s "/music/karvo.sid";
     writeBytes(settingsFile(), stored);
