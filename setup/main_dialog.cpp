@@ -18,8 +18,8 @@
 
 namespace {
 
-// Height of the dialog in dialog units: the classic layout plus a row for the info button,
-// since desktops here have no system menu to hold it.
+// Size of the dialog in dialog units: the classic layout plus a row at the bottom for the
+// info button, since desktops here have no system menu to hold it.
 constexpr int dialogWidth = 209;
 constexpr int dialogHeight = 142;
 

@@ -1,6 +1,7 @@
 // Reading and writing KarvoWorlds.ini as the setup dialog does.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "setup/settings_file.h"
@@ -50,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsRead, ::testing::Values(
     // The game reads a missing flag byte as set; the dialog shows what the game will do.
     ReadCase{"an empty file", ""s, 0, true, true, ""},
     ReadCase{"a file of one byte", "\x02"s, 2, true, true, ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) {
+        std::string name;
+        for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST(SettingsRead, LongPathIsCutTo254Bytes) {
     TempFolder folder("long");
