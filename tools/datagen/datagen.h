@@ -8,5 +8,6 @@
 typedef int (*DataGenerator)(const std::string &assetsDir, const std::string &outDir);
 
 int generateSounds(const std::string &assetsDir, const std::string &outDir);
+int generateMusic(const std::string &assetsDir, const std::string &outDir);
 int generateLevels(const std::string &assetsDir, const std::string &outDir);
 int generateSid(const std::string &assetsDir, const std::string &outDir);

@@ -10,6 +10,7 @@ struct GeneratorEntry {
 
 static const GeneratorEntry generators[] = {
     {"sounds", generateSounds},
+    {"music", generateMusic},
     {"levels", generateLevels},
     {"sid", generateSid},
 };
