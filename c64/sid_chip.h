@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-enum { SID_CLOCK_PAL = 985248 };
+constexpr int SID_CLOCK_PAL = 985248;
 
 enum EnvelopeState : uint8_t { ENVELOPE_ATTACK, ENVELOPE_DECAY_SUSTAIN, ENVELOPE_RELEASE };
 
