@@ -109,9 +109,11 @@ TEST_F(SidPlayerTest, PlayRunsEvery20MsUntilStop)
     EXPECT_EQ(recorder->count, after);
     // Each play call wrote its running count to register 2.
     int expected = 1;
-    for (int i = 0; i < recorder->count; i++)
-        if (recorder->pairs[i].reg == 2)
+    for (int i = 0; i < recorder->count; i++) {
+        if (recorder->pairs[i].reg == 2) {
             EXPECT_EQ(recorder->pairs[i].value, expected++);
+        }
+    }
     sidPlayer.stop();  // a second stop is harmless
     EXPECT_EQ(recorder->count, after + 1);
 }
