@@ -11,3 +11,4 @@ int generateSounds(const std::string &assetsDir, const std::string &outDir);
 int generateMusic(const std::string &assetsDir, const std::string &outDir);
 int generateLevels(const std::string &assetsDir, const std::string &outDir);
 int generateSid(const std::string &assetsDir, const std::string &outDir);
+int generatePictures(const std::string &assetsDir, const std::string &outDir);

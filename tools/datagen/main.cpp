@@ -13,6 +13,7 @@ static const GeneratorEntry generators[] = {
     {"music", generateMusic},
     {"levels", generateLevels},
     {"sid", generateSid},
+    {"pictures", generatePictures},
 };
 
 int main(int argc, char **argv)

@@ -1,0 +1,119 @@
+// Loading TGA pictures and writing the screenshot, on 5-6-5 and 5-5-5.
+#include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
+#include "display/display.h"
+#include "display/picture.h"
+#include "tests/display/display_fixture.h"
+
+TEST(LoadPicture, ConvertsToTheDisplayLayoutAndTakesTheFirstNonZeroAsKey)
+{
+    struct Case { bool use555; uint16_t magenta, withAttribute, white; };
+    const Case cases[] = {
+        {false, 0xF81F, 0xF81F, 0xFFDF},   // the attribute bit falls out of 5-6-5
+        {true, 0x7C1F, 0xFC1F, 0x7FFF},    // and becomes the top bit in 5-5-5
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.use555 ? "5-5-5" : "5-6-5");
+        ScratchFolder scratch("load-convert");
+        freshDisplay(c.use555);
+        writeTga("Data/Two.tga", {0x0000, 0x7C1F, 0xFC1F, 0x7FFF});
+        uint16_t out[4] = {1, 1, 1, 1};
+        loadPicture("Data\\two.TGA", 4, out);   // the name matches regardless of case
+        EXPECT_EQ(out[0], 0x0000);
+        EXPECT_EQ(out[1], c.magenta);
+        EXPECT_EQ(out[2], c.withAttribute);
+        EXPECT_EQ(out[3], c.white);
+        EXPECT_EQ(colourKey, c.magenta);
+        EXPECT_EQ(colourKeyQuad, 0x0001000100010001ull * c.magenta);
+        EXPECT_EQ(halfMask, c.use555 ? 0x3DEF : 0x7BEF);
+        EXPECT_EQ(halfMaskPair, (uint32_t)halfMask << 16 | halfMask);
+
+        // The key never changes once set.
+        writeTga("Data/Other.tga", {0x001F});
+        loadPicture("Data\\Other.tga", 1, out);
+        EXPECT_EQ(colourKey, c.magenta);
+    }
+}
+
+TEST(LoadPicture, KeyComesFromALaterPictureWhenTheFirstIsAllZero)
+{
+    ScratchFolder scratch("load-key-later");
+    freshDisplay(false);
+    writeTga("Data/Zero.tga", {0, 0, 0});
+    writeTga("Data/Blue.tga", {0, 0x001F});
+    uint16_t out[3];
+    loadPicture("Data\\Zero.tga", 3, out);
+    EXPECT_EQ(colourKey, 0);
+    loadPicture("Data\\Blue.tga", 2, out);
+    EXPECT_EQ(colourKey, 0x001F);
+}
+
+TEST(LoadPicture, ReadsOnlyThePixelsAskedAndZeroFillsAShortFile)
+{
+    ScratchFolder scratch("load-short");
+    freshDisplay(false);
+    writeTga("Data/Short.tga", {0x7FFF, 0x7FFF}, 1);   // two pixels and half a third
+    uint16_t out[5] = {9, 9, 9, 9, 9};
+    loadPicture("Data\\Short.tga", 4, out);
+    EXPECT_EQ(out[0], 0xFFDF);
+    EXPECT_EQ(out[1], 0xFFDF);
+    EXPECT_EQ(out[2], 0);   // the odd byte is not half a pixel
+    EXPECT_EQ(out[3], 0);
+    EXPECT_EQ(out[4], 9);   // beyond the count nothing is written
+}
+
+TEST(LoadPictureDeathTest, MissingFileEndsTheGameWithThePathAsPassed)
+{
+    ScratchFolder scratch("load-missing");
+    freshDisplay(false);
+    uint16_t out[1];
+    EXPECT_EXIT(loadPicture("Data\\GameOver.tga", 1, out), testing::ExitedWithCode(1),
+                "Fatal error during installation:\r\nUnable to open Data\\\\GameOver.tga!");
+}
+
+static std::vector<uint8_t> readFile(const char *path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Screenshot, WritesTheShownPlayFieldBottomRowFirst)
+{
+    struct Case { bool use555; uint16_t white, red; };
+    const Case cases[] = {{false, 0xFFFF, 0xF800}, {true, 0x7FFF, 0x7C00}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.use555 ? "5-5-5" : "5-6-5");
+        ScratchFolder scratch("screenshot");
+        freshDisplay(c.use555);
+        for (uint16_t &p : display.visible)
+            p = c.white;
+        display.visible[239 * FIELD_WIDTH] = c.red;   // bottom-left
+        display.visible[FIELD_WIDTH - 1] = 0;         // top-right
+        saveScreenshot();
+        std::vector<uint8_t> f = readFile("DUMP.TGA");
+        ASSERT_EQ(f.size(), 153618u);
+        const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x01, 0xF0, 0x00, 16, 0};
+        EXPECT_EQ(std::vector<uint8_t>(f.begin(), f.begin() + 18), std::vector<uint8_t>(header, header + 18));
+        auto at = [&](size_t i) { return (uint16_t)(f[18 + 2 * i] | f[19 + 2 * i] << 8); };
+        EXPECT_EQ(at(0), 0x7C00);                          // the bottom-left pixel comes first
+        EXPECT_EQ(at(1), 0x7FFF);
+        EXPECT_EQ(at(239 * 320 + 319), 0x0000);            // the top row comes last
+        EXPECT_FALSE(std::filesystem::exists("DUMP.TGA.tmp"));
+    }
+}
+
+TEST(Screenshot, ReplacesAnOldFileAndSkipsWhenItCannotWrite)
+{
+    ScratchFolder scratch("screenshot-replace");
+    freshDisplay(false);
+    { std::ofstream old("DUMP.TGA"); old << "old"; }
+    saveScreenshot();
+    EXPECT_EQ(std::filesystem::file_size("DUMP.TGA"), 153618u);
+
+    // A folder where the temporary file would go: nothing is written, nothing breaks.
+    std::filesystem::remove("DUMP.TGA");
+    std::filesystem::create_directory("DUMP.TGA.tmp");
+    saveScreenshot();
+    EXPECT_FALSE(std::filesystem::exists("DUMP.TGA"));
+}

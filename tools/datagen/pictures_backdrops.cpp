@@ -1,0 +1,254 @@
+// Far backgrounds: skies, mountain ranges, water and lava strips, the still
+// backgrounds of the snow and cave worlds, and the two cloud bands.
+#include <cmath>
+#include "tools/datagen/pictures.h"
+
+static const double PI = 3.14159265358979;
+
+// 4 x 4 ordered dither threshold, 0..1: the 16-bit look of smooth gradients.
+static double bayer(int x, int y)
+{
+    static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (m[y & 3][x & 3] + 0.5) / 16.0;
+}
+
+// A ramp position t (0..1) turned into one of the ramp's colours by dithering between neighbours.
+static Rgb ditherRamp(const WorldLook &w, const char *ramp, double t, int x, int y)
+{
+    const std::vector<Rgb> &r = w.ramp(ramp);
+    double p = (t < 0 ? 0 : t > 1 ? 1 : t) * (r.size() - 1);
+    int i = (int)p;
+    if (i >= (int)r.size() - 1)
+        return r.back();
+    return (p - i) > bayer(x, y) ? r[i + 1] : r[i];
+}
+
+// A ridge line that repeats every 960 columns: sums of whole-period waves and noise.
+static double ridge(int x, int seed, double base, double amplitude, int waves)
+{
+    double t = x / 960.0 * 2 * PI;
+    double h = 0;
+    for (int k = 1; k <= waves; k++)
+        h += std::sin(t * k * 2 + seed * 1.7 + k * 2.1) / k;
+    h += (smoothNoise(x / 12.0, seed, seed, 80) - 0.5) * 0.35;
+    return base - h * amplitude;
+}
+
+// The sky: a dithered gradient from the top colour to the horizon, a sun for the sunset world.
+static void paintSky(Canvas &c, const WorldLook &w, int horizon)
+{
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++)
+            c.set(x, y, ditherRamp(w, "sky", (double)y / horizon, x, y));
+    if (w.name == "title") {
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
+                double d = std::hypot(x - 620.0, (y - 120.0) * 1.1);
+                if (d < 30)
+                    c.set(x, y, y % 4 == 0 && y > 112 ? w.c("sky", 2) : Rgb{252, 232, 160});
+                else if (d < 36 && bayer(x, y) > (d - 30) / 6)
+                    c.set(x, y, Rgb{250, 200, 130});
+            }
+    }
+    if (w.name == "lava")   // glowing smoke banks
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
+                double n = smoothNoise(x / 40.0, y / 14.0, 5, 24);
+                if (n > 0.62 && y < horizon)
+                    c.set(x, y, n > 0.75 ? w.c("sky", 2) : w.c("sky", 1));
+            }
+}
+
+// A mountain range lit from the left, with snow caps when asked.
+static void paintRange(Canvas &c, const WorldLook &w, const char *ramp, int seed, double base, double amplitude,
+                       int waves, bool snowCaps, double capLine)
+{
+    for (int x = 0; x < c.w; x++) {
+        double top = ridge(x, seed, base, amplitude, waves);
+        double slope = (ridge(x + 3, seed, base, amplitude, waves) - ridge(x - 3, seed, base, amplitude, waves)) / 6;
+        for (int y = (int)std::max(0.0, top); y < c.h; y++) {
+            double light = 0.5 - slope * 0.9 - (y - top) / 300.0;
+            Rgb col = ditherRamp(w, ramp, light, x, y);
+            if (snowCaps && y < capLine + 6 * smoothNoise(x / 6.0, 1, seed, 160) && y - top < 30)
+                col = slope < 0 ? Rgb{240, 244, 252} : Rgb{184, 196, 224};
+            c.set(x, y, col);
+        }
+    }
+}
+
+// Rounded hills with a row of tree tops (or pines, rocks, cinder cones) on them.
+static void paintHills(Canvas &c, const WorldLook &w, int seed, double base)
+{
+    for (int x = 0; x < c.w; x++) {
+        double top = ridge(x, seed, base, 14, 3);
+        // Tree crowns bump the silhouette up.
+        int tree = x % 24;
+        double bump = w.name == "lava" ? 0 : std::max(0.0, 5 - std::fabs(tree - 12) * 0.7) * (noise01(x / 24, 3, seed) > 0.3);
+        if (w.name == "snow")
+            bump = std::max(0.0, 9 - std::fabs(tree - 12) * 1.5) * (noise01(x / 24, 3, seed) > 0.4);
+        top -= bump;
+        for (int y = (int)std::max(0.0, top); y < c.h; y++) {
+            double light = 0.7 - (y - top) / 40.0 - (x % 24 > 12 && bump > 0 ? 0.2 : 0);
+            c.set(x, y, ditherRamp(w, "near", light, x, y));
+        }
+    }
+}
+
+Canvas mountains(const WorldLook &w)
+{
+    Canvas c(960, 185);
+    paintSky(c, w, 150);
+    if (w.name == "lava") {
+        paintRange(c, w, "far", 3, 120, 40, 3, false, 0);
+        // Glowing streams down the far volcanoes.
+        for (int k = 0; k < 6; k++) {
+            int x0 = 80 + k * 160;
+            double top = ridge(x0, 3, 120, 40, 3);
+            for (int y = (int)top + 2; y < 185; y++) {
+                int x = x0 + (int)(4 * std::sin(y / 7.0 + k));
+                c.set(x, y, w.c("liquid", y % 6 == 0 ? 3 : 2));
+                c.set(x + 1, y, w.c("liquid", 1));
+            }
+        }
+        paintRange(c, w, "near", 8, 160, 16, 4, false, 0);
+        return c;
+    }
+    bool caps = w.name != "title";
+    paintRange(c, w, "far", 1, 110, 46, 4, caps, 90);
+    paintHills(c, w, 4, 160);
+    // The shore: a band of near colour fading into the water line.
+    for (int x = 0; x < 960; x++)
+        for (int y = 180; y < 185; y++)
+            c.set(x, y, ditherRamp(w, "near", 0.3 - (y - 180) * 0.06, x, y));
+    return c;
+}
+
+Canvas waterStrip(const WorldLook &w, int frame)
+{
+    Canvas c(960, 45);
+    double phase = frame / 20.0 * 2 * PI;
+    bool lava = w.name == "lava";
+    for (int y = 0; y < 45; y++)
+        for (int x = 0; x < 960; x++) {
+            double depth = y / 44.0;
+            double wave = std::sin(x / 960.0 * 2 * PI * 24 + phase + y * 0.9) * 0.5 +
+                          std::sin(x / 960.0 * 2 * PI * 60 - phase * 2 + y * 0.3) * 0.3;
+            double t = lava ? 0.35 + 0.35 * (1 - depth) + wave * 0.15 : 0.75 - depth * 0.55 + wave * 0.08;
+            Rgb col = ditherRamp(w, "liquid", t, x, y);
+            // Highlights on the wave crests, longer near the horizon.
+            double crest = std::sin(x / 960.0 * 2 * PI * (30 + y) + phase * (y % 3 + 1) + y * 1.3);
+            if (crest > 0.985 - depth * 0.02 && y % 3 != 2)
+                col = lava ? w.c("liquid", 3) : w.c("liquid", 3);
+            if (y == 0)
+                col = lava ? w.c("liquid", 3) : mixRgb(w.c("liquid", 3), {255, 255, 255}, 0.3);
+            c.set(x, y, col);
+        }
+    if (w.name == "title")   // the sun's path on the water
+        for (int y = 1; y < 45; y++)
+            for (int x = 600; x < 640; x++)
+                if (std::sin(x * 0.7 + phase * 2 + y * 1.7) > 0.55 - y * 0.01)
+                    c.set(x, y, Rgb{252, 220, 150});
+    return c;
+}
+
+// Stalactites hanging from the top edge and stalagmites standing on the floor.
+static void paintCaveTeeth(Canvas &c, const WorldLook &w, const char *ramp, int seed, bool fromTop, int reach)
+{
+    for (int x = 0; x < c.w; x++) {
+        double n = smoothNoise(x / 7.0, 2, seed, 960 / 7 + 1);
+        double spike = std::pow(std::max(0.0, std::sin(x / 960.0 * 2 * PI * 23 + seed)), 6);
+        int len = (int)(reach * (0.25 + 0.35 * n + 0.6 * spike));
+        for (int k = 0; k < len; k++) {
+            int y = fromTop ? k : c.h - 1 - k;
+            double light = 0.55 - (double)k / len * 0.3 + (std::sin(x * 0.9) > 0.6 ? 0.15 : 0);
+            c.set(x, y, ditherRamp(w, ramp, light, x, y));
+        }
+    }
+}
+
+Canvas stillBackground(const WorldLook &w, int kind)
+{
+    Canvas c(960, 230);
+    if (kind == 0) {   // snowy hills under a pale sky
+        paintSky(c, w, 150);
+        paintRange(c, w, "far", 2, 110, 40, 4, true, 100);
+        paintHills(c, w, 6, 165);
+        for (int y = 185; y < 230; y++)
+            for (int x = 0; x < 960; x++)
+                c.set(x, y, ditherRamp(w, "top", 0.9 - (y - 185) / 90.0 + 0.05 * std::sin(x / 30.0 + y / 5.0), x, y));
+        return c;
+    }
+    // Caves: depth fades to the darkest colour in the middle; teeth above and below.
+    for (int y = 0; y < 230; y++)
+        for (int x = 0; x < 960; x++) {
+            double n = smoothNoise(x / 24.0, y / 16.0, 9, 40);
+            c.set(x, y, ditherRamp(w, "sky", 0.2 + n * 0.7, x, y));
+        }
+    paintCaveTeeth(c, w, "far", 3, true, 70);
+    paintCaveTeeth(c, w, "far", 5, false, 60);
+    paintCaveTeeth(c, w, "near", 7, true, 36);
+    paintCaveTeeth(c, w, "near", 11, false, 30);
+    // Crystals glinting in the walls.
+    for (int k = 0; k < 40; k++) {
+        int x = (int)(hashNoise(k, 1, kind) % 960), y = 40 + (int)(hashNoise(k, 2, kind) % 150);
+        Rgb g = kind == 2 ? w.c("gem", 2) : w.c("accent", 2);
+        c.set(x, y, g);
+        c.set(x + 1, y, scaleRgb(g, 0.7));
+        c.set(x, y + 1, scaleRgb(g, 0.7));
+        if (k % 4 == 0)
+            c.set(x, y - 1, {255, 255, 255});
+    }
+    return c;
+}
+
+// Fluffy clouds made of overlapping puffs on a flat base: light tops, a
+// mid tone and a shaded belly. The band repeats every 320 columns.
+Canvas cloudBand(int band)
+{
+    int h = band == 0 ? 23 : 42;
+    Canvas c(640, h);
+    const Rgb light = {252, 252, 255}, mid = {224, 232, 248}, shade = {184, 198, 228}, rim = {150, 166, 208};
+    struct Puff { double x, y, r; };
+    std::vector<Puff> puffs;
+    // The upper band lies behind the status texts: small, thin clouds keep them readable.
+    int clouds = band == 0 ? 2 : 2;
+    for (int k = 0; k < clouds; k++) {
+        double cx = 40 + k * 320.0 / clouds + (hashNoise(k, band, 5) % 40);
+        double size = band == 0 ? 0.7 + 0.2 * (k % 2) : 1.6 + 0.4 * (k % 2);
+        double baseY = band == 0 ? 19 : 36;
+        static const double shape[][3] = {{-14, 0, 5}, {-7, -3, 7}, {1, -5, 8}, {9, -3, 6.5}, {15, 0, 5}, {4, 1, 6}};
+        for (auto &p : shape)
+            puffs.push_back({cx + p[0] * size, baseY - 5 * size + p[1] * size, p[2] * size});
+        (void)baseY;
+    }
+    double baseY = band == 0 ? 14 : 37;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < 320; x++) {
+            if (y > baseY)
+                continue;
+            // Nearest puff surface: inside when any puff covers the pixel.
+            double best = -1, lightness = 0;
+            for (const Puff &p : puffs) {
+                double dx = x + 0.5 - p.x;
+                if (dx > 160) dx -= 320;
+                if (dx < -160) dx += 320;
+                double dy = y + 0.5 - p.y;
+                double d = std::sqrt(dx * dx + dy * dy) / p.r;
+                if (d <= 1 && (best < 0 || 1 - d > best)) {
+                    best = 1 - d;
+                    lightness = (-dx * 0.4 - dy) / p.r;   // lit from the upper left
+                }
+            }
+            if (best < 0)
+                continue;
+            double belly = (y - (baseY - 4)) / 4.0;
+            Rgb col = lightness > 0.35 ? light : lightness > -0.25 ? mid : shade;
+            if (belly > 0)
+                col = belly > 0.75 ? rim : shade;
+            if (best < 0.08 && lightness < -0.4)
+                col = rim;
+            c.set(x, y, col);
+            c.set(x + 320, y, col);
+        }
+    return c;
+}
