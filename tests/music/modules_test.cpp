@@ -111,18 +111,28 @@ TEST_P(Module, playsInLibxmpToo)
     EXPECT_EQ(info.mod->chn, mod.get_num_channels());
     EXPECT_EQ(info.mod->len, mod.get_num_orders());
     EXPECT_NEAR(frame.total_time / 1000.0, mod.get_duration_seconds(), 1.0);
-    std::vector<int16_t> buffer(2 * rate);
+    // both players render the first 30 s; their loudness must follow each other second by second
+    // (libxmp mixes a few dB lower overall, so the comparison takes out the mean difference)
+    std::vector<int16_t> ours(2 * rate), theirs(2 * rate);
+    const int seconds = 30;
+    double difference[seconds], meanDifference = 0;
     int peak = 0;
-    double sum = 0;
-    for (int second = 0; second < 20; second++) {
-        ASSERT_EQ(xmp_play_buffer(ctx, buffer.data(), int(buffer.size() * 2), 0), 0);
-        for (int16_t v : buffer) {
-            peak = std::max(peak, std::abs(int(v)));
-            sum += double(v) * v;
+    for (int second = 0; second < seconds; second++) {
+        ASSERT_EQ(xmp_play_buffer(ctx, theirs.data(), int(theirs.size() * 2), 0), 0);
+        ASSERT_EQ(mod.read_interleaved_stereo(rate, rate, ours.data()), size_t(rate));
+        double a = 0, b = 0;
+        for (size_t i = 0; i < ours.size(); i++) {
+            peak = std::max(peak, std::abs(int(theirs[i])));
+            a += double(ours[i]) * ours[i];
+            b += double(theirs[i]) * theirs[i];
         }
+        EXPECT_GT(dB(std::sqrt(b / theirs.size()) / 32768.0), -40.0) << "libxmp is silent in second " << second;
+        difference[second] = dB(std::sqrt(b / theirs.size())) - dB(std::sqrt(a / ours.size()));
+        meanDifference += difference[second] / seconds;
     }
+    for (int second = 0; second < seconds; second++)
+        EXPECT_NEAR(difference[second], meanDifference, 2.5) << "the players disagree in second " << second;
     EXPECT_LT(peak, 32767) << "clipped in libxmp";
-    EXPECT_GT(dB(std::sqrt(sum / (20.0 * buffer.size())) / 32768.0), -30.0);
     xmp_end_player(ctx);
     xmp_release_module(ctx);
     xmp_free_context(ctx);
