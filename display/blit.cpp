@@ -44,8 +44,7 @@ void drawTileKeyed(int t, int x, int y)
     for (int r = 0; r < 8; r++, src += TILE_SHEET_WIDTH) {
         uint16_t *d = rowBelow(dst, frameBuffer.pitch, r);
         for (int c = 0; c < 8; c++)
-            if (src[c] != key)
-                d[c] = src[c];
+            d[c] = src[c] == key ? d[c] : src[c];
     }
 }
 
@@ -91,8 +90,7 @@ void drawSprite(const uint16_t *source, int x, int y, int w, int h)
         uint16_t *d = fieldPixel(x, y + r);
         const uint16_t *s = source + r * w;
         for (int c = 0; c < w; c++)
-            if (s[c] != 0)
-                d[c] = s[c];
+            d[c] = s[c] == 0 ? d[c] : s[c];
     }
 }
 
@@ -107,8 +105,7 @@ void drawBand(const uint16_t *source, int h, int y)
         uint16_t *d = fieldPixel(0, y + r);
         const uint16_t *s = source + r * 640;
         for (int c = 0; c < FIELD_WIDTH; c++)
-            if (s[c] != 0)
-                d[c] = s[c];
+            d[c] = s[c] == 0 ? d[c] : s[c];
     }
 }
 
@@ -119,12 +116,8 @@ void copyField(const uint16_t *source, int width)
         copyFieldSimd(source, width);
         return;
     }
-    for (int r = 0; r < FIELD_HEIGHT; r++) {
-        uint16_t *d = fieldPixel(0, r);
-        const uint16_t *s = source + (intptr_t)r * width;
-        for (int c = 0; c < FIELD_WIDTH; c++)
-            d[c] = s[c];
-    }
+    for (int r = 0; r < FIELD_HEIGHT; r++)
+        memcpy(fieldPixel(0, r), source + (intptr_t)r * width, FIELD_WIDTH * 2);
 }
 
 // Overlay pictures at half strength, two pixels per 32-bit step.
