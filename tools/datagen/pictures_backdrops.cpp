@@ -188,6 +188,11 @@ Canvas stillBackground(const WorldLook &w, int kind)
     paintCaveTeeth(c, w, "far", 5, false, 60);
     paintCaveTeeth(c, w, "near", 7, true, 36);
     paintCaveTeeth(c, w, "near", 11, false, 30);
+    if (kind == 2)   // the ice cave lies deep under the snow: darker, bluer
+        for (int32_t &v : c.px) {
+            Rgb p = scaleRgb(unpackRgb(v), 0.5);
+            v = packRgb({p.r, p.g, std::min(255, p.b + 24)});
+        }
     // Crystals glinting in the walls.
     for (int k = 0; k < 40; k++) {
         int x = (int)(hashNoise(k, 1, kind) % 960), y = 40 + (int)(hashNoise(k, 2, kind) % 150);

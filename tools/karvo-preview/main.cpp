@@ -77,11 +77,10 @@ static void drawSpriteParade()
 {
     lockFrameBuffer();
     copyField(backgroundFrames[0] + 200, BACKGROUND_WIDTH);
-    for (int f = 0; f < 36; f++) {
-        bool used = f < 20 || f == 25 || f == 35;
-        if (used)
-            drawSprite(playerFrames[f], 4 + (f % 10) * 26 + (f >= 25 ? 260 : 0), 4 + (f / 10 % 2) * 26 + (f >= 25 ? (f == 35) * 26 : 0), 24, 24);
-    }
+    for (int f = 0; f < 20; f++)
+        drawSprite(playerFrames[f], 4 + (f % 10) * 26, 4 + (f / 10) * 26, 24, 24);
+    drawSprite(playerFrames[25], 272, 4, 24, 24);
+    drawSprite(playerFrames[35], 272, 30, 24, 24);
     for (int k = 0; k < 8; k++)
         for (int f = 0; f < 10; f++) {
             int frame = f < 5 ? f : 15 + f;
