@@ -43,7 +43,7 @@ static void paintSky(Canvas &c, const WorldLook &w, int horizon)
     if (w.name == "title") {
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++) {
-                double d = std::hypot(x - 620.0, (y - 120.0) * 1.1);
+                double d = std::hypot(x - 230.0, (y - 112.0) * 1.1);
                 if (d < 30)
                     c.set(x, y, y % 4 == 0 && y > 112 ? w.c("sky", 2) : Rgb{252, 232, 160});
                 else if (d < 36 && bayer(x, y) > (d - 30) / 6)
@@ -114,7 +114,7 @@ Canvas mountains(const WorldLook &w)
         return c;
     }
     bool caps = w.name != "title";
-    paintRange(c, w, "far", 1, 110, 46, 4, caps, 90);
+    paintRange(c, w, "far", 1, 118, 30, 4, caps, 98);
     paintHills(c, w, 4, 160);
     // The shore: a band of near colour fading into the water line.
     for (int x = 0; x < 960; x++)
@@ -133,7 +133,7 @@ Canvas waterStrip(const WorldLook &w, int frame)
             double depth = y / 44.0;
             double wave = std::sin(x / 960.0 * 2 * PI * 24 + phase + y * 0.9) * 0.5 +
                           std::sin(x / 960.0 * 2 * PI * 60 - phase * 2 + y * 0.3) * 0.3;
-            double t = lava ? 0.35 + 0.35 * (1 - depth) + wave * 0.15 : 0.75 - depth * 0.55 + wave * 0.08;
+            double t = lava ? 0.35 + 0.35 * (1 - depth) + wave * 0.15 : 0.62 - depth * 0.5 + wave * 0.06;
             Rgb col = ditherRamp(w, "liquid", t, x, y);
             // Highlights on the wave crests, longer near the horizon.
             double crest = std::sin(x / 960.0 * 2 * PI * (30 + y) + phase * (y % 3 + 1) + y * 1.3);
@@ -145,8 +145,8 @@ Canvas waterStrip(const WorldLook &w, int frame)
         }
     if (w.name == "title")   // the sun's path on the water
         for (int y = 1; y < 45; y++)
-            for (int x = 600; x < 640; x++)
-                if (std::sin(x * 0.7 + phase * 2 + y * 1.7) > 0.55 - y * 0.01)
+            for (int x = 200; x < 260; x++)
+                if (std::abs(x - 230) < 10 + y / 2 && std::sin(x * 0.7 + phase * 2 + y * 1.7) > 0.55 + std::abs(x - 230) * 0.02)
                     c.set(x, y, Rgb{252, 220, 150});
     return c;
 }
