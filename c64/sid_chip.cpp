@@ -2,9 +2,12 @@
 // the filter and the volume into output samples.
 #include "c64/sid_chip.h"
 #include <cstring>
+#include "c64/sid_envelope.h"
+#include "c64/sid_filter.h"
+#include "c64/sid_voice.h"
 
-// Cycles per filter step: fine enough that sync, noise and the filter keep their character.
-enum { CYCLES_PER_STEP = 8 };
+// Cycles per step at most: fine enough that sync, noise and the filter keep their character.
+enum { CYCLES_PER_STEP = 12 };
 
 // Full scale of one voice is 2048 * 255; three voices at full volume stay inside 16 bits.
 static const double outputScale = 1.0 / (15.0 * 80.0);
@@ -61,8 +64,8 @@ void sidChipWrite(SidChip &chip, int reg, uint8_t value)
 static void prepareRate(SidChip &chip, int rate)
 {
     chip.outputRate = rate;
-    int cyclesPerSample = SID_CLOCK_PAL / rate;
-    chip.stepsPerSample = cyclesPerSample / CYCLES_PER_STEP + 1;
+    int cyclesPerSample = (SID_CLOCK_PAL + rate - 1) / rate;
+    chip.stepsPerSample = (cyclesPerSample + CYCLES_PER_STEP - 1) / CYCLES_PER_STEP;
     chip.stepRate = (double)rate * chip.stepsPerSample;
     chip.cycleFraction = 0;
     sidFilterSetup(chip.filter, chip.stepRate);

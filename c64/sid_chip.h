@@ -49,11 +49,4 @@ void sidChipWrite(SidChip &chip, int reg, uint8_t value);
 void sidChipRender(SidChip &chip, int32_t *stereo, int frames, int rate);
 void sidChipClock(SidChip &chip, int cycles);  // runs the chip without output
 
-// Per-voice and filter pieces.
-void sidVoiceClock(SidVoice &voice, uint32_t cycles);
-void sidVoiceSync(SidVoice voices[3]);
-int sidVoiceWaveform(const SidVoice &voice, const SidVoice &ringSource);
-void sidEnvelopeGate(SidVoice &voice, uint8_t newControl);
-void sidEnvelopeClock(SidVoice &voice, uint32_t cycles);
 void sidFilterSetup(SidFilter &filter, double stepRate);
-double sidFilterStep(SidFilter &filter, double input);

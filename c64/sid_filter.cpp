@@ -11,16 +11,3 @@ void sidFilterSetup(SidFilter &filter, double stepRate)
     double q = 0.707 + (filter.resonanceRouting >> 4) / 15.0 * 1.5;
     filter.damping = 1.0 / q;
 }
-
-// Filters one step of the routed voices and gives the selected outputs' sum.
-double sidFilterStep(SidFilter &filter, double input)
-{
-    filter.lowPass += filter.coefficient * filter.bandPass;
-    double highPass = input - filter.lowPass - filter.damping * filter.bandPass;
-    filter.bandPass += filter.coefficient * highPass;
-    double output = 0;
-    if (filter.modeVolume & 0x10) output += filter.lowPass;
-    if (filter.modeVolume & 0x20) output += filter.bandPass;
-    if (filter.modeVolume & 0x40) output += highPass;
-    return output;
-}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 #include "c64/sid_chip.h"
+#include "c64/sid_voice.h"
 
 namespace {
 

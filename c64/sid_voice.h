@@ -1,4 +1,6 @@
-// A SID voice's oscillator: phase accumulator, noise register, hard sync and the waveform outputs.
+// A SID voice's oscillator: phase accumulator, noise register, hard sync and
+// the waveform outputs. Inline: the chip runs these a quarter million times a second.
+#pragma once
 #include "c64/sid_chip.h"
 
 enum : uint8_t {
@@ -7,7 +9,7 @@ enum : uint8_t {
 };
 
 // Advances the phase by a number of cycles; the noise register shifts on every rise of bit 19.
-void sidVoiceClock(SidVoice &voice, uint32_t cycles)
+inline void sidVoiceClock(SidVoice &voice, uint32_t cycles)
 {
     if (voice.control & CONTROL_TEST) {
         // The test bit holds the oscillator at zero and fills the noise register.
@@ -28,7 +30,7 @@ void sidVoiceClock(SidVoice &voice, uint32_t cycles)
 }
 
 // Hard sync: a voice restarts its phase when the voice before it rolls over.
-void sidVoiceSync(SidVoice voices[3])
+inline void sidVoiceSync(SidVoice voices[3])
 {
     bool rose[3] = {voices[0].msbRose, voices[1].msbRose, voices[2].msbRose};
     for (int i = 0; i < 3; i++)
@@ -37,7 +39,7 @@ void sidVoiceSync(SidVoice voices[3])
 }
 
 // The 12-bit waveform output; several selected waveforms combine by AND.
-int sidVoiceWaveform(const SidVoice &voice, const SidVoice &ringSource)
+inline int sidVoiceWaveform(const SidVoice &voice, const SidVoice &ringSource)
 {
     uint8_t selected = voice.control & 0xF0;
     if (selected == 0)
