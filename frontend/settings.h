@@ -9,3 +9,6 @@ struct Settings {
 };
 
 extern Settings settings;
+
+void readSettings(const char *path);   // missing file: the defaults
+void readSettingsAndHighscores();      // the first step of start-up

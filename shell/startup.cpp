@@ -1,10 +1,23 @@
 // Start-up in its fixed order, then the main loop.
 #include "shell/startup.h"
+#include "c64/sid_player.h"
 #include "display/display.h"
+#include "display/font.h"
+#include "display/picture.h"
+#include "display/world.h"
+#include "frontend/demo.h"
+#include "frontend/hall_of_fame.h"
+#include "frontend/settings.h"
+#include "frontend/stage_play.h"
+#include "frontend/title_screen.h"
 #include "gameplay/input.h"
+#include "gameplay/level_loop.h"
+#include "gameplay/stage_table.h"
+#include "shell/game_flow.h"
 #include "shell/game_state.h"
 #include "shell/messages.h"
 #include "shell/samples.h"
+#include "shell/shutdown_hooks.h"
 #include "sound/sound.h"
 
 // ============================================================================
@@ -17,8 +30,36 @@ void startSoundKit()
     soundSetOption(SOUND_OPTION_MIXINGMODE, 0);
     soundSetOption(SOUND_OPTION_OUTPUTMODE, 10);
     soundSetOption(SOUND_OPTION_BUFFERLEN, 200);
+    // The rate chosen in KarvoSetup is the rate the kit mixes at.
+    soundSetOption(SOUND_OPTION_MIXRATE, settings.mixRate);
     soundInit();
     soundOpenChannels(32);
+}
+
+static int titleScreenOfTheFlow()
+{
+    return runTitleScreen(titleMap, titleMapLength);
+}
+
+static void stopSidPlayer()
+{
+    sidPlayer.stop();
+}
+
+// ============================================================================
+// connectScreens: the flow's screens and what follows a game over
+// ============================================================================
+void connectScreens()
+{
+    flowHooks.titleScreen = titleScreenOfTheFlow;
+    flowHooks.playDemo = playDemo;
+    flowHooks.playStage = playStage;
+    flowHooks.hallOfFame = runHallOfFame;
+    flowHooks.loadWorld = loadWorldGraphics;
+    afterGameOver = runHallOfFame;
+    shutdownHooks.stopSidPlayer = stopSidPlayer;
+    if (!shell.gameFlow)   // tests and tools may bring their own
+        shell.gameFlow = runGameFlow;
 }
 
 // ============================================================================
@@ -27,11 +68,17 @@ void startSoundKit()
 int gameMain()
 {
     resetGameState();
+    connectScreens();
+    readSettingsAndHighscores();
     if (!setupDisplay())
         return 0;
     shell.windowExists = true;
+    setupTextColours();
+    loadWorldGraphics();
+    loadStartupPictures();
     initInput();
     startSoundKit();
     loadSoundEffects();
+    sidPlayer.start();
     return runMainLoop();
 }

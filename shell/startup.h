@@ -2,4 +2,5 @@
 #pragma once
 
 void startSoundKit();
+void connectScreens();   // the flow's screens, the hall of fame after a game over, the SID stop
 int gameMain();   // the whole program: start-up, main loop; returns the exit status

@@ -27,6 +27,7 @@ TEST_F(ShellTest, StartsUpInOrderAndEndsOnF12)
         {SOUND_CALL_SET_OPTION, SOUND_OPTION_MIXINGMODE, 0, ""},
         {SOUND_CALL_SET_OPTION, SOUND_OPTION_OUTPUTMODE, 10, ""},
         {SOUND_CALL_SET_OPTION, SOUND_OPTION_BUFFERLEN, 200, ""},
+        {SOUND_CALL_SET_OPTION, SOUND_OPTION_MIXRATE, 44100, ""},
         {SOUND_CALL_INIT, 0, 0, ""},
         {SOUND_CALL_OPEN_CHANNELS, 32, 0, ""},
         {SOUND_CALL_LOAD_RAW_SAMPLE, 1, 0, "Data\\star.raw"},
@@ -110,8 +111,9 @@ TEST_F(ShellTest, MissingEffectEndsWithItsTextAndStatusOne)
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("karvo-fatal-" + std::to_string(getpid()));
     fs::create_directories(dir / "Data");
-    for (const char *name : {"star.raw", "Jump.raw", "Smash.raw", "Upgrade.raw", "crumble.raw"})
-        fs::copy_file(fs::path(KARVO_DATA_DIR) / name, dir / "Data" / name, fs::copy_options::overwrite_existing);
+    for (const fs::directory_entry &e : fs::directory_iterator(KARVO_DATA_DIR))
+        if (e.path().filename() != "Cry.raw")
+            fs::create_symlink(e.path(), dir / "Data" / e.path().filename());
     ASSERT_EQ(chdir(dir.c_str()), 0);
     EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\r\nUnable to load Title-Music Data\\\\Cry\\.RAW");
     ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);

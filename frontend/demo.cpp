@@ -1,0 +1,70 @@
+// The demo starter: read a demo's theme and stage, bring up that world and
+// its music, and let the stage replay the recorded keys.
+#include "frontend/demo.h"
+#include <cstdio>
+#include "c64/sid_player.h"
+#include "display/world.h"
+#include "frontend/settings.h"
+#include "frontend/stage_play.h"
+#include "shell/game_state.h"
+#include "shell/music.h"
+#include "shell/paths.h"
+#include "shell/shell.h"
+
+int attractDemoCounter;
+
+static const char *const attractDemos[3] = {"data\\level15.dmo", "data\\dj.dmo", "data\\level7.dmo"};
+
+// ============================================================================
+// readDemoHeader: theme and stage bytes; false when the file is no demo
+// ============================================================================
+// A file too short for its header, or naming no world of the game, is
+// treated like a missing one.
+static bool readDemoHeader(const char *path, int *theme, int *stage)
+{
+    FILE *f = fopen(resolveDataPath(path).c_str(), "rb");
+    if (!f)
+        return false;
+    *theme = fgetc(f);
+    *stage = fgetc(f);
+    fclose(f);
+    return *theme >= 0 && *theme <= 7 && *stage != EOF;
+}
+
+// ============================================================================
+// playDemo: one recorded attempt in its own world, then back to the title
+// ============================================================================
+void playDemo(const char *name)
+{
+    stopAndFreeMusic();
+    if (name[0] == 0) {
+        snprintf(game.demoPath, sizeof game.demoPath, "%s", attractDemos[attractDemoCounter % 3]);
+        attractDemoCounter += 1;
+    } else {
+        snprintf(game.demoPath, sizeof game.demoPath, "%s", name);
+    }
+    int theme, stage;
+    if (!readDemoHeader(game.demoPath, &theme, &stage)) {
+        char text[400];
+        snprintf(text, sizeof text, "Demo-File %s not found - please record a demo first!", game.demoPath);
+        fatalError(text);
+    }
+    game.worldTheme = theme;
+    game.stage = stage;
+    game.demoMode = 2;
+    loadWorldGraphics();
+    if (!settings.hardSidEnabled) {
+        if (const ThemeMusic *m = themeMusic(game.worldTheme))
+            startMusic(*m);
+    } else if (game.worldTheme == 0) {
+        sidPlayer.selectSubtune(1);
+    } else if (game.worldTheme == 2) {
+        sidPlayer.selectSubtune(2);
+    }
+    game.timeLeft = 69;
+    if (game.stage >= 1 && game.stage <= 19)
+        playStage(game.stage);
+    stopAndFreeMusic();
+    game.stage = 1;
+    game.demoMode = 0;
+}

@@ -1,0 +1,176 @@
+// The title screen between games: the title map scrolls back and forth under
+// the credits line, the highscore page comes and goes, and the keys choose.
+#include "frontend/title_screen.h"
+#include <cstdio>
+#include <cstring>
+#include "display/blit.h"
+#include "display/display.h"
+#include "display/font.h"
+#include "display/picture.h"
+#include "display/scene.h"
+#include "frontend/highscores.h"
+#include "gameplay/input.h"
+#include "gameplay/level.h"
+#include "gameplay/objects.h"
+#include "gameplay/player.h"
+#include "shell/game_state.h"
+#include "shell/samples.h"
+#include "sound/sound.h"
+
+TitleScreenState titleScreen;
+
+// 46 spaces, the title, four credit sections, the end marker 167, 37 spaces.
+const char creditsLine[] =
+    "                                              "
+    "THE GREAT KARVO WORLDS VERSION 0.81 BETA PREVIEW EDITION"
+    "  -  MUSIC BY THE TRACKER DEN, THE BASS CELLAR, THE DRUM ROOM AND THE CHIP CORNER"
+    "  -  LEVELDESIGN BY THE MAP MAKERS"
+    "  -  CODE BY THE ENGINE ROOM AND THE TOOLSMITHS"
+    "  -  GRAPHIC BY THE PIXEL FORGE, THE PALETTE SHOP AND THE SPRITE STUDIO"
+    "  - "
+    "\xA7"
+    "                                     ";
+
+enum { CREDITS_END_MARKER = 167, KEY_2 = 0x03, KEY_S = 0x1F, KEY_R = 0x13, KEY_D = 0x20, KEY_U = 0x16 };
+
+// The hidden chord: three letters held together.
+static const uint8_t chordKeys[3] = {0x25, 0x2F, 0x11};
+
+static uint16_t versionLabel[80 * 8];
+
+static bool held(int dik)
+{
+    return (keyState[dik] & 0x80) != 0;
+}
+
+// ============================================================================
+// enterTitleScreen: the title map into the level buffer and its objects cut out
+// ============================================================================
+static void enterTitleScreen(const uint8_t *map, int32_t length)
+{
+    if (length > LEVEL_BUFFER_SIZE)
+        length = LEVEL_BUFFER_SIZE;
+    memcpy(level.levelBuffer, map, length);
+    level.numEnemies = 0;
+    level.numGems = level.numBonusBlocks = level.numBricks = level.numLedges = 0;
+    scanPattern(SCAN_GEMS);
+    scanPattern(SCAN_BONUS_BLOCKS);
+    scanPattern(SCAN_BRICKS);
+    scanPattern(SCAN_LEDGES);
+    clearFlyingGems();
+    memset(versionLabel, 0, sizeof versionLabel);
+    drawTextToPicture("  V0.81", 0, 0, textColour, versionLabel, 80);
+    titleScreen = TitleScreenState{0, 1, 0, 0, 0, 0, {false, false}, false};
+}
+
+// ============================================================================
+// drawHighscorePage: the table over the half-blended hall-of-fame picture
+// ============================================================================
+void drawHighscorePage()
+{
+    blendField(hallOfFamePicture, 320);
+    for (int k = 0; k < 15; k++) {
+        char row[64];
+        formatHighscoreRow(highscoreTable[k], row);
+        drawText(row, (40 - (int)strlen(row)) * 4, 60 + 9 * k, textColour);
+    }
+}
+
+// ============================================================================
+// drawTitleTexts: version label, prompt, credits line and the recording note
+// ============================================================================
+static void drawTitleTexts()
+{
+    drawSprite(versionLabel, 250, 219, 80, 8);
+    drawText("PRESS 1 OR 2 FOR ONE-PLAYER GAME", 20, 12, textColour);
+    drawText(creditsLine + titleScreen.scrollerPosition, -(int)titleScreen.scrollerOffset, 30, textColour);
+    if (game.demoMode == 1) {
+        char line[300];
+        drawText("RECORDING ACTIVE", 20, 210, textColour);
+        snprintf(line, sizeof line, "FILE: %s", game.demoPath);
+        drawText(line, 20, 219, textColour);
+    }
+}
+
+// ============================================================================
+// advanceCreditsAndCamera: the scroller and the camera's turn at the map's ends
+// ============================================================================
+static void advanceCreditsAndCamera()
+{
+    TitleScreenState &t = titleScreen;
+    t.scrollerOffset += 0.5;
+    if (t.scrollerOffset >= 8) {
+        t.scrollerOffset -= 8;
+        t.scrollerPosition += 1;
+        if ((uint8_t)creditsLine[t.scrollerPosition] == CREDITS_END_MARKER) {
+            t.scrollerPosition = 0;
+            t.scrollerOffset = 0;
+        }
+    }
+    int column = (int)t.scrollX / 8 + 40;
+    if (tileAt(column, 0) == END_MARKER_TILE)
+        t.cameraSpeed = -t.cameraSpeed;
+    if (t.scrollX < 0) {
+        t.cameraSpeed = 1;
+        t.scrollX = 0;
+    }
+    t.scrollX += t.cameraSpeed;
+}
+
+// ============================================================================
+// runTitleScreen: one frame after another until a key or the idle timer decides
+// ============================================================================
+int runTitleScreen(const uint8_t *map, int32_t length)
+{
+    enterTitleScreen(map, length);
+    TitleScreenState &t = titleScreen;
+    for (;;) {
+        if (t.endFlags[0] && t.endFlags[1])
+            return held(DIK_ESCAPE) ? 255 : 0;
+        if (held(DIK_ESCAPE) || held(DIK_1) || held(KEY_2))
+            t.endFlags[0] = t.endFlags[1] = true;
+
+        drawTitleTexts();
+        t.pageShown = false;
+        if (t.pageCounter > 2000 || held(KEY_S)) {
+            drawHighscorePage();
+            t.pageShown = true;
+        }
+        t.pageCounter += 1;
+        if (t.pageShown && t.pageCounter == 3000)
+            t.pageCounter = 0;
+        if (held(KEY_R)) {
+            game.demoMode = 1;
+            snprintf(game.demoPath, sizeof game.demoPath, "RECORD.DMO");
+        }
+        if (held(KEY_D))
+            return 2;
+        if (held(KEY_U))
+            return 3;
+        if (t.frameCounter == 11000)
+            return 2;
+
+        copyFieldToBackBuffer();
+        readInput();
+        if (held(DIK_MULTIPLY))
+            saveScreenshot();
+        if (held(chordKeys[0]) && held(chordKeys[1]) && held(chordKeys[2])) {
+            game.cheatMode = true;
+            soundPlaySample(sampleUpgrade, 28, 255, 8000, 64, 0);
+            soundPlaySample(sampleUpgrade, 30, 255, 8000, 64, 0);
+        }
+        advanceCreditsAndCamera();
+        camera.scrollX = t.scrollX;
+        drawTitleScene(t.scrollX);
+        camera.backgroundScroll += t.cameraSpeed * 0.2;
+
+        ticks.frameTick = t.frameCounter;
+        animateObjects();
+        moveFlyingGems();
+        t.frameCounter += 1;
+        camera.cloudScroll[0] += 0.5;
+        camera.cloudScroll[1] += 0.25;
+        flip();
+        soundPoll();
+    }
+}

@@ -1,0 +1,181 @@
+// KarvoWorlds.ini and KarvoWorlds.hi: reading, the default table, saving and the integrity test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include "frontend/highscores.h"
+#include "frontend/settings.h"
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    fs::path dir, old;
+    void SetUp() override
+    {
+        old = fs::current_path();
+        dir = fs::temp_directory_path() / ("karvo-files-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    void TearDown() override
+    {
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+    void writeFile(const char *name, const std::string &bytes)
+    {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    std::string readFile(const char *name)
+    {
+        std::ifstream f(name, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(FilesTest, SettingsBytes)
+{
+    struct Case { std::string bytes; int rate; bool override_, sid; const char *path; };
+    const Case cases[] = {
+        {std::string("\x01\x01\x00", 3) + "/music/Tune_1.sid", 22050, true, false, "/music/Tune_1.sid"},
+        {std::string("\x07\x00\x01", 3) + "a.sid", 44100, false, true, "a.sid"},
+        {std::string("\x02\x00\x00", 3) + "x.sid\r\n", 11025, false, false, "x.sid\r\n"},
+        {std::string("\x00\x01", 2), 44100, true, false, ""},            // short file: missing flag clear
+        {std::string(""), 44100, false, false, ""},
+        {std::string("\x01", 1), 22050, false, false, ""},
+        {std::string("\x00\x00\x00", 3) + "one\ntwo", 44100, false, false, "one\n"},
+    };
+    for (const Case &c : cases) {
+        writeFile("KarvoWorlds.ini", c.bytes);
+        readSettings("KarvoWorlds.ini");
+        EXPECT_EQ(settings.mixRate, c.rate);
+        EXPECT_EQ(settings.displayOverride, c.override_);
+        EXPECT_EQ(settings.hardSidEnabled, c.sid);
+        EXPECT_STREQ(settings.sidTunePath, c.path);
+    }
+    fs::remove("KarvoWorlds.ini");
+    readSettings("KarvoWorlds.ini");
+    EXPECT_EQ(settings.mixRate, 44100);
+    EXPECT_FALSE(settings.displayOverride);
+}
+
+TEST_F(FilesTest, LongPathIsCutAt254Characters)
+{
+    writeFile("KarvoWorlds.ini", std::string("\x00\x00\x00", 3) + std::string(300, 'p'));
+    readSettings("KarvoWorlds.ini");
+    EXPECT_EQ(strlen(settings.sidTunePath), 254u);
+}
+
+TEST_F(FilesTest, DefaultTableIsTheNoticeFrom2000To600)
+{
+    readHighscores("KarvoWorlds.hi");
+    EXPECT_FALSE(fs::exists("KarvoWorlds.hi"));   // nothing written at start-up
+    for (int i = 0; i < HIGHSCORE_ENTRIES; i++) {
+        const HighscoreEntry &e = highscoreTable[i];
+        EXPECT_EQ(e.score, 2000 - 100 * i);
+        EXPECT_EQ(e.level, 0);
+        EXPECT_EQ(e.checkValue, computeCheckValue(e));
+        EXPECT_LE(strlen(e.name), 17u);
+        bool empty = i == 3 || i == 4 || i == 7 || i == 12 || i == 14;
+        EXPECT_EQ(e.name[0] == 0, empty) << i;
+        for (const char *p = e.name; *p; p++)
+            EXPECT_FALSE(*p >= 'a' && *p <= 'z') << e.name;
+    }
+    EXPECT_STREQ(highscoreTable[0].name, "  KARVO WORLDS");   // centred in 17
+}
+
+TEST_F(FilesTest, SavedTableReadsBackWithEmptyNames)
+{
+    buildDefaultHighscores();
+    snprintf(highscoreTable[2].name, 256, "ACE PLAYER");
+    highscoreTable[2].score = 12345;
+    highscoreTable[2].level = 20;
+    highscoreTable[3].name[0] = 0;
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    EXPECT_FALSE(fs::exists("KarvoWorlds.hi.tmp"));
+    std::string text = readFile("KarvoWorlds.hi");
+    size_t lines = 0;
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
+        lines++;
+    EXPECT_EQ(lines, 60u);
+    EXPECT_EQ(text.find("ACE PLAYER\r\n12345\r\n20\r\n"), text.find("ACE PLAYER"));
+
+    HighscoreEntry saved[HIGHSCORE_ENTRIES];
+    memcpy(saved, highscoreTable, sizeof saved);
+    memset(highscoreTable, 0, sizeof highscoreTable);
+    readHighscores("KarvoWorlds.hi");
+    for (int i = 0; i < HIGHSCORE_ENTRIES; i++) {
+        EXPECT_STREQ(highscoreTable[i].name, saved[i].name);
+        EXPECT_EQ(highscoreTable[i].score, saved[i].score);
+        EXPECT_EQ(highscoreTable[i].level, saved[i].level);
+    }
+    // A file with Unix line ends reads the same.
+    std::string unixText;
+    for (char c : text)
+        if (c != '\r')
+            unixText += c;
+    writeFile("KarvoWorlds.hi", unixText);
+    readHighscores("KarvoWorlds.hi");
+    EXPECT_STREQ(highscoreTable[2].name, "ACE PLAYER");
+}
+
+TEST_F(FilesTest, ManipulatedTableEndsTheGame)
+{
+    buildDefaultHighscores();
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    const std::string good = readFile("KarvoWorlds.hi");
+    std::string edited = good;
+    edited[edited.find("KARVO")] = 'C';         // one letter for another
+    writeFile("KarvoWorlds.hi", edited);
+    EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1),
+                "Error: Highscore seems to be manipulated!\r\rPlease delete \"KarvoWorlds.hi\"");
+    writeFile("KarvoWorlds.hi", good.substr(0, 200));   // ends before 15 entries
+    EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1), "manipulated");
+    writeFile("KarvoWorlds.hi", good);
+    readHighscores("KarvoWorlds.hi");           // the untouched file passes
+}
+
+TEST_F(FilesTest, CheckValueWeighsNameScoreAndLevel)
+{
+    HighscoreEntry a = {};
+    HighscoreEntry b = a;
+    EXPECT_EQ(computeCheckValue(a), computeCheckValue(b));
+    b.level = 1;
+    EXPECT_NE(computeCheckValue(a), computeCheckValue(b));
+    b = a;
+    b.score = 400;
+    EXPECT_NE(computeCheckValue(a), computeCheckValue(b));
+    b = a;
+    snprintf(b.name, 256, "\xE9");              // high characters count as negative bytes
+    EXPECT_EQ(computeCheckValue(b), computeCheckValue(a) - 23);
+    b = a;
+    b.score = -5;                               // no root: a fixed value, no undefined cast
+    EXPECT_EQ(computeCheckValue(b), computeCheckValue(b));
+}
+
+TEST_F(FilesTest, HighscoreRows)
+{
+    struct Case { int level; const char *name; int score; std::string row; };
+    const Case cases[] = {
+        {5, "ACE", 1234, "05 ACE" + std::string(18, ' ') + "1234"},
+        {20, "", 600, "20" + std::string(23, ' ') + "600"},
+        {0, "  KARVO WORLDS", 2000, "00   KARVO WORLDS" + std::string(7, ' ') + "2000"},
+        {12, "ABCDEFGHIJKLMNOPQ", 99999999, "12 ABCDEFGHIJKLMNOPQ99999999"},
+    };
+    for (const Case &c : cases) {
+        HighscoreEntry e = {};
+        snprintf(e.name, 256, "%s", c.name);
+        e.level = c.level;
+        e.score = c.score;
+        char row[64];
+        formatHighscoreRow(e, row);
+        EXPECT_EQ(std::string(row), c.row);
+    }
+}

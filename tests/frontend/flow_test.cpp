@@ -1,0 +1,170 @@
+// The game flow's decisions: worlds, music, lives, the end sequence and quitting.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include "frontend/settings.h"
+#include "platform/headless.h"
+#include "shell/game_flow.h"
+#include "shell/game_state.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
+#include "sound/sound_log.h"
+
+// What the fake screens are told to do, and what they saw.
+struct FlowScript {
+    std::vector<int> titleResults;
+    std::vector<int> stageResults;       // used in order; when used up, every stage is completed
+    size_t titleCalls, stageCalls;
+    std::vector<int> worldLoads;         // worldTheme at each graphics load
+    std::vector<int> stagesPlayed;
+    std::vector<int> livesAtTitle, stageAtTitle;
+    int hallOfFameRuns;
+    std::vector<std::string> demos;
+};
+
+static FlowScript script;
+
+static int fakeTitle()
+{
+    script.livesAtTitle.push_back(game.lives);
+    script.stageAtTitle.push_back(game.stage);
+    return script.titleResults.at(script.titleCalls++);
+}
+
+static int fakeStage(int stage)
+{
+    script.stagesPlayed.push_back(stage);
+    return script.stageCalls < script.stageResults.size() ? script.stageResults[script.stageCalls++] : 1;
+}
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headlessReset();
+        resetGameState();
+        connectScreens();
+        settings = Settings{44100, false, false, ""};
+        script = FlowScript{};
+        flowHooks.titleScreen = fakeTitle;
+        flowHooks.playStage = fakeStage;
+        flowHooks.hallOfFame = [] { script.hallOfFameRuns++; };
+        flowHooks.playDemo = [](const char *name) { script.demos.push_back(name); };
+        flowHooks.loadWorld = [] { script.worldLoads.push_back(game.worldTheme); };
+        ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
+        startSoundKit();
+        soundLogClear(true);
+    }
+    std::vector<std::string> modulesLoaded()
+    {
+        std::vector<std::string> files;
+        for (int i = 0; i < soundCallLog.count; i++)
+            if (soundCallLog.calls[i].kind == SOUND_CALL_LOAD_MODULE)
+                files.push_back(soundCallLog.calls[i].path);
+        return files;
+    }
+    int callsOf(int kind)
+    {
+        int n = 0;
+        for (int i = 0; i < soundCallLog.count; i++)
+            n += soundCallLog.calls[i].kind == kind;
+        return n;
+    }
+};
+
+TEST_F(FlowTest, WorldChangesOnlyAfterACompletedStage)
+{
+    script.titleResults = {0, 255};
+    script.stageResults = {1, 1, 1, 0, 255};      // stage 3 done, a life lost in 4, then Escape
+    runGameFlow();
+    EXPECT_EQ(script.stagesPlayed, (std::vector<int>{1, 2, 3, 4, 4}));
+    EXPECT_EQ(script.worldLoads, (std::vector<int>{3, 0, 2, 3}));
+    EXPECT_EQ(modulesLoaded(), (std::vector<std::string>{"Data\\TITLE.XM", "Data\\LEVEL1.XM", "Data\\CAVE.XM",
+                                                         "Data\\TITLE.XM"}));
+    EXPECT_EQ(game.lives, 3);                     // Escape took no life
+    EXPECT_EQ(script.livesAtTitle.back(), 3);
+}
+
+TEST_F(FlowTest, TheWholeGameEndsInTheHallOfFameAndBackAtTheTitle)
+{
+    script.titleResults = {0, 255};
+    runGameFlow();
+    ASSERT_EQ(script.stagesPlayed.size(), 19u);
+    EXPECT_EQ(script.hallOfFameRuns, 1);
+    EXPECT_EQ(script.worldLoads, (std::vector<int>{3, 0, 2, 1, 5, 3, 2, 7, 3}));
+    EXPECT_EQ(modulesLoaded(),
+              (std::vector<std::string>{"Data\\TITLE.XM", "Data\\LEVEL1.XM", "Data\\CAVE.XM", "Data\\ICE.XM",
+                                        "Data\\CAVE2.XM", "Data\\JAZZ.XM", "Data\\CAVE.XM", "Data\\LAVA.XM",
+                                        "Data\\TITLE.XM"}));
+    EXPECT_EQ(script.livesAtTitle.back(), 0);
+    EXPECT_EQ(script.stageAtTitle.back(), 1);
+}
+
+TEST_F(FlowTest, LastLifeLostReturnsToTheTitle)
+{
+    script.titleResults = {0, 255};
+    script.stageResults = {0, 0, 0, 0};
+    runGameFlow();
+    EXPECT_EQ(script.stagesPlayed, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(script.livesAtTitle.back(), 0);
+}
+
+TEST_F(FlowTest, CheatModeGivesNinetyNineLives)
+{
+    game.cheatMode = true;
+    script.titleResults = {0, 255};
+    script.stageResults = {0, 255};
+    runGameFlow();
+    EXPECT_EQ(script.livesAtTitle.back(), 98);
+}
+
+TEST_F(FlowTest, DemosReturnToTheTitle)
+{
+    script.titleResults = {2, 3, 2, 255};
+    runGameFlow();
+    EXPECT_EQ(script.demos, (std::vector<std::string>{"", "record.dmo", ""}));
+    EXPECT_EQ(script.titleCalls, 4u);
+}
+
+TEST_F(FlowTest, QuittingFreesTheTitleMusicOnceAndClosesTheKit)
+{
+    script.titleResults = {255};
+    runGameFlow();
+    EXPECT_EQ(callsOf(SOUND_CALL_LOAD_MODULE), 1);
+    EXPECT_EQ(callsOf(SOUND_CALL_STOP_MODULE), 1);
+    EXPECT_EQ(callsOf(SOUND_CALL_FREE_MODULE), 1);
+    EXPECT_EQ(callsOf(SOUND_CALL_CLOSE), 1);
+    EXPECT_EQ(soundCallLog.calls[soundCallLog.count - 1].kind, SOUND_CALL_CLOSE);
+}
+
+TEST_F(FlowTest, TimeIsFullAtEveryAttempt)
+{
+    static std::vector<int> timeAtStart;
+    timeAtStart.clear();
+    flowHooks.playStage = [](int) {
+        timeAtStart.push_back(game.timeLeft);
+        game.timeLeft = 3;
+        return timeAtStart.size() < 3 ? 0 : 255;
+    };
+    script.titleResults = {0, 255};
+    runGameFlow();
+    EXPECT_EQ(timeAtStart, (std::vector<int>{69, 69, 69}));
+}
+
+TEST_F(FlowTest, WindowClosedBetweenAttemptsEndsTheFlow)
+{
+    headless.windowOpen = true;
+    shell = Shell{};
+    shell.windowExists = true;
+    flowHooks.playStage = [](int) {
+        headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 during the stage
+        return 0;
+    };
+    script.titleResults = {0};
+    runGameFlow();
+    EXPECT_TRUE(shellWindowClosed());
+    EXPECT_EQ(script.titleCalls, 1u);
+    EXPECT_EQ(callsOf(SOUND_CALL_CLOSE), 1);
+}

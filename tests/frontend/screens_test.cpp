@@ -1,0 +1,316 @@
+// The title screen, the hall of fame and the demo starter, run headless with
+// scripted keys on the real graphics.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+#include "display/display.h"
+#include "display/font.h"
+#include "display/picture.h"
+#include "display/world.h"
+#include "frontend/demo.h"
+#include "frontend/hall_of_fame.h"
+#include "frontend/highscores.h"
+#include "frontend/settings.h"
+#include "frontend/title_screen.h"
+#include "gameplay/input.h"
+#include "gameplay/stage_table.h"
+#include "platform/headless.h"
+#include "shell/game_state.h"
+#include "shell/music.h"
+#include "shell/samples.h"
+#include "shell/startup.h"
+#include "sound/sound_log.h"
+
+namespace fs = std::filesystem;
+
+// Keys by frame: the hook is asked before every keyboard read.
+static std::function<void(int read, uint8_t keys[256])> keyScript;
+static void scriptedKeys(uint8_t keys[256], void *)
+{
+    memset(keys, 0, 256);
+    if (keyScript)
+        keyScript(headless.keyboardReads, keys);
+}
+
+static std::vector<bool> pageByFrame;
+static void notePage(const uint16_t *, int, void *)
+{
+    pageByFrame.push_back(titleScreen.pageShown);
+}
+
+class ScreensTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        headlessReset();
+        ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
+        resetGameState();
+        connectScreens();
+        settings = Settings{44100, false, false, ""};
+        ASSERT_TRUE(setupDisplay());
+        setupTextColours();
+        loadWorldGraphics();
+        loadStartupPictures();
+        startSoundKit();
+        loadSoundEffects();
+    }
+    fs::path dir;
+    void SetUp() override
+    {
+        keyScript = nullptr;
+        initInput();
+        headless.keyHook = scriptedKeys;
+        headless.keyboardReads = 0;
+        headless.frameHook = nullptr;
+        pageByFrame.clear();
+        game.demoMode = 0;
+        game.cheatMode = false;
+        buildDefaultHighscores();
+        soundLogClear(true);
+        dir = fs::temp_directory_path() / ("karvo-screens-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        fs::create_directory_symlink(fs::path(KARVO_DATA_DIR), dir / "Data");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        headless.keyHook = nullptr;
+        ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
+        fs::remove_all(dir);
+    }
+    static int title()
+    {
+        memset(keyState, 0, sizeof keyState);   // nothing held from the previous screen
+        return runTitleScreen(titleMap, titleMapLength);
+    }
+};
+
+TEST_F(ScreensTest, IdleTitleShowsThePageOnItsCycleAndStartsTheAttractDemo)
+{
+    headless.frameHook = notePage;
+    EXPECT_EQ(title(), 2);
+    ASSERT_EQ(pageByFrame.size(), 11000u);      // the 11001st frame returns before it is shown
+    for (size_t f = 0; f < pageByFrame.size(); f++)
+        ASSERT_EQ(pageByFrame[f], f % 3000 >= 2001) << "frame " << f;
+}
+
+TEST_F(ScreensTest, TitleKeys)
+{
+    struct Case { uint8_t key; int result; int framesShown; };
+    const Case cases[] = {
+        {0x01, 255, 2},   // Escape: seen after the first frame, leaves after the next
+        {0x02, 0, 2},     // 1
+        {0x03, 0, 2},     // 2 starts the same game
+        {0x20, 2, 1},     // D at once
+        {0x16, 3, 1},     // U at once
+    };
+    for (const Case &c : cases) {
+        static uint8_t key;
+        key = c.key;
+        keyScript = [](int, uint8_t keys[256]) { keys[key] = 0x80; };
+        int before = headless.framesPresented;
+        EXPECT_EQ(title(), c.result) << (int)c.key;
+        EXPECT_EQ(headless.framesPresented - before, c.framesShown) << (int)c.key;
+    }
+    keyScript = [](int, uint8_t keys[256]) { keys[0x20] = keys[0x16] = 0x80; };
+    EXPECT_EQ(title(), 2);                      // D and U together: D
+}
+
+TEST_F(ScreensTest, SShowsThePageWhileHeldAndRArmsRecording)
+{
+    headless.frameHook = notePage;
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (read >= 1 && read <= 10)
+            keys[0x1F] = 0x80;                  // S
+        if (read == 20)
+            keys[0x13] = 0x80;                  // R
+        if (read >= 40)
+            keys[0x01] = 0x80;
+    };
+    EXPECT_EQ(title(), 255);
+    for (size_t f = 0; f < pageByFrame.size(); f++)
+        EXPECT_EQ(pageByFrame[f], f >= 1 && f <= 10) << f;
+    EXPECT_EQ(game.demoMode, 1);
+    EXPECT_STREQ(game.demoPath, "RECORD.DMO");
+}
+
+TEST_F(ScreensTest, CreditsAndCamera)
+{
+    int markerAt = (int)(strchr(creditsLine, '\xA7') - creditsLine);
+    int restartFrame = -1;
+    double highest = 0;
+    int turnFrame = -1;
+    static std::vector<double> scroll;
+    static std::vector<int> position;
+    scroll.clear();
+    position.clear();
+    headless.frameHook = [](const uint16_t *, int, void *) {
+        scroll.push_back(titleScreen.scrollX);
+        position.push_back(titleScreen.scrollerPosition);
+    };
+    EXPECT_EQ(title(), 2);
+    for (size_t f = 1; f < position.size(); f++)
+        if (position[f] == 0 && position[f - 1] != 0 && restartFrame < 0)
+            restartFrame = (int)f;
+    for (size_t f = 1; f < scroll.size(); f++) {
+        if (scroll[f] > highest)
+            highest = scroll[f];
+        if (scroll[f] < scroll[f - 1] && turnFrame < 0)
+            turnFrame = (int)f;
+    }
+    EXPECT_EQ(restartFrame, 16 * markerAt - 1);   // one character every 16 frames
+    EXPECT_EQ(position[0], 0);
+    // The title map's end marker sits in column 250: the camera turns at 8 * (250 - 40).
+    EXPECT_NEAR(highest, 1681, 1);
+    EXPECT_GT(turnFrame, 1600);
+}
+
+TEST_F(ScreensTest, HiddenChordPlaysTwoUpgradesEveryFrame)
+{
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (read >= 3 && read <= 5)
+            keys[0x25] = keys[0x2F] = keys[0x11] = 0x80;
+        if (read >= 8)
+            keys[0x01] = 0x80;
+    };
+    EXPECT_EQ(title(), 255);
+    EXPECT_TRUE(game.cheatMode);
+    int upgrades = 0;
+    for (int i = 0; i < soundCallLog.count; i++) {
+        const SoundCall &c = soundCallLog.calls[i];
+        if (c.kind == SOUND_CALL_PLAY_SAMPLE && c.args[0] == sampleUpgrade) {
+            upgrades++;
+            EXPECT_TRUE(c.args[1] == 28 || c.args[1] == 30);
+            EXPECT_EQ(c.args[3], 8000);
+        }
+    }
+    EXPECT_EQ(upgrades, 6);
+}
+
+// --- hall of fame ---------------------------------------------------------------
+
+static void typeKeys(std::vector<std::vector<uint8_t>> presses)
+{
+    // Each press is held for two reads, then released for two.
+    static std::vector<std::vector<uint8_t>> queue;
+    static int firstRead;
+    queue = presses;
+    firstRead = headless.keyboardReads + 1;
+    keyScript = [](int read, uint8_t keys[256]) {
+        size_t press = (size_t)(read - firstRead) / 4;
+        if (press < queue.size() && (read - firstRead) % 4 < 2)
+            for (uint8_t k : queue[press])
+                keys[k] = 0x80;
+    };
+}
+
+TEST_F(ScreensTest, HallOfFameTypesAndSaves)
+{
+    game.score = 1750;                          // between 1800 and 1700
+    game.stage = 7;
+    typeKeys({{0x1E}, {0x1E, 0x30}, {0x0E}, {0x39}, {0x02}, {0x1C}});   // A, A+B, Backspace, space, 1, Return
+    runHallOfFame();
+    EXPECT_EQ(hallOfFame.place, 3);
+    EXPECT_STREQ(highscoreTable[3].name, "A 1");
+    EXPECT_EQ(highscoreTable[3].score, 1750);
+    EXPECT_EQ(highscoreTable[3].level, 7);
+    EXPECT_EQ(highscoreTable[4].score, 1700);
+    EXPECT_EQ(highscoreTable[14].score, 700);   // the old fifteenth is gone
+    HighscoreEntry saved[HIGHSCORE_ENTRIES];
+    memcpy(saved, highscoreTable, sizeof saved);
+    readHighscores("KarvoWorlds.hi");
+    EXPECT_EQ(memcmp(saved, highscoreTable, sizeof saved), 0);
+}
+
+TEST_F(ScreensTest, HallOfFameNameLimitsAndEmptyName)
+{
+    game.score = 5000;
+    std::vector<std::vector<uint8_t>> presses = {{0x0E}};   // Backspace on nothing
+    for (int i = 0; i < 18; i++)
+        presses.push_back({0x2C});               // Z eighteen times
+    presses.push_back({0x1C});
+    typeKeys(presses);
+    runHallOfFame();
+    EXPECT_EQ(hallOfFame.place, 0);
+    EXPECT_STREQ(highscoreTable[0].name, "ZZZZZZZZZZZZZZZZZ");
+
+    game.score = 5000;                          // equal: ranks below
+    typeKeys({{0x1C}});
+    runHallOfFame();
+    EXPECT_EQ(hallOfFame.place, 1);
+    EXPECT_STREQ(highscoreTable[1].name, "");
+    std::ifstream f("KarvoWorlds.hi", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\r\n\r\n5000\r\n"), std::string::npos) << "an empty name line for entry 1";
+}
+
+TEST_F(ScreensTest, NoPlaceReturnsRightAfterTheEndMusicStarts)
+{
+    game.score = 600;                           // not above the fifteenth
+    keyScript = [](int, uint8_t[256]) { FAIL() << "no keys are read without a place"; };
+    runHallOfFame();
+    EXPECT_EQ(hallOfFame.place, -1);
+    EXPECT_FALSE(fs::exists("KarvoWorlds.hi"));
+    ASSERT_GE(soundCallLog.count, 1);
+    const SoundCall &last = soundCallLog.calls[soundCallLog.count - 1];
+    EXPECT_EQ(last.kind, SOUND_CALL_PLAY_MODULE);
+    stopAndFreeMusic();
+}
+
+TEST_F(ScreensTest, CursorBlinksOffFiftyOneOnFifty)
+{
+    game.score = 5000;
+    static std::vector<int> counters;
+    counters.clear();
+    headless.frameHook = [](const uint16_t *, int, void *) { counters.push_back(hallOfFame.cursorCounter); };
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (read > 250)
+            keys[0x1C] = 0x80;
+    };
+    runHallOfFame();
+    // The counter after each frame: 1..100, then 0 again.
+    ASSERT_GE(counters.size(), 102u);
+    EXPECT_EQ(counters[0], 1);
+    EXPECT_EQ(counters[99], 100);
+    EXPECT_EQ(counters[100], 0);
+    EXPECT_EQ(counters[101], 1);
+}
+
+// --- demos -----------------------------------------------------------------------
+
+TEST_F(ScreensTest, AttractDemosCycleInOrder)
+{
+    fs::remove(dir / "Data");
+    fs::create_directories(dir / "Data");
+    for (const fs::directory_entry &e : fs::directory_iterator(KARVO_DATA_DIR))
+        fs::create_symlink(e.path(), dir / "Data" / e.path().filename());
+    for (const char *name : {"level15.dmo", "dj.dmo", "level7.dmo"}) {
+        fs::remove(dir / "Data" / name);
+        std::ofstream(dir / "Data" / name, std::ios::binary) << std::string("\x00\x00", 2);   // stage 0: nothing to play
+    }
+    attractDemoCounter = 0;
+    std::vector<std::string> played;
+    for (int i = 0; i < 4; i++) {
+        playDemo("");
+        played.push_back(game.demoPath);
+        EXPECT_EQ(game.stage, 1);
+        EXPECT_EQ(game.demoMode, 0);
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"data\\level15.dmo", "data\\dj.dmo", "data\\level7.dmo",
+                                                "data\\level15.dmo"}));
+}
+
+TEST_F(ScreensTest, MissingOrBrokenDemoEndsTheGame)
+{
+    EXPECT_EXIT(playDemo("record.dmo"), ::testing::ExitedWithCode(1),
+                "Demo-File record.dmo not found - please record a demo first!");
+    std::ofstream("record.dmo", std::ios::binary) << std::string("\x00", 1);
+    EXPECT_EXIT(playDemo("record.dmo"), ::testing::ExitedWithCode(1), "Demo-File record.dmo not found");
+    std::ofstream("record.dmo", std::ios::binary) << std::string("\x09\x01", 2);
+    EXPECT_EXIT(playDemo("record.dmo"), ::testing::ExitedWithCode(1), "Demo-File record.dmo not found");
+}
