@@ -44,7 +44,7 @@ static void waitForRelease(int dik)
 }
 
 // Version label and HUD heading in the standard text colour.
-static void renderCaptions()
+void renderLevelCaptions()
 {
     memset(versionLabel, 0, sizeof versionLabel);
     memset(hudHeading, 0, sizeof hudHeading);
@@ -90,6 +90,17 @@ static void drawStatistics()
     snprintf(line, sizeof line, "TIM:%3.1f MS", a);
     drawText(line, 5, 210, textColour);
     drawText(game.gamepadPresent ? "GAMEPAD: ENABLED" : "GAMEPAD: NOT CONNECTED", 5, 219, textColour);
+}
+
+// The scene with the HUD and, when F1 asked for them, the statistics lines.
+void drawLevelFrame()
+{
+    drawLevelScene(camera.scrollX);
+    lockFrameBuffer();
+    drawHud();
+    if (game.statsVisible)
+        drawStatistics();
+    unlockFrameBuffer();
 }
 
 // The game-over picture over the moving enemies, then the hall of fame.
@@ -174,12 +185,7 @@ static bool runLevelFrame()
         return false;
     startTiming();
     toggleStatistics();
-    drawLevelScene(camera.scrollX);
-    lockFrameBuffer();
-    drawHud();
-    if (game.statsVisible)
-        drawStatistics();
-    unlockFrameBuffer();
+    drawLevelFrame();
     copyFieldToBackBuffer();
     readInput();
     checkEscape();
@@ -204,7 +210,7 @@ int playLevel(const uint8_t *block, int32_t length)
 {
     beginStage(block, length);
     timing = FrameTiming{};
-    renderCaptions();
+    renderLevelCaptions();
     openDemoFile();
     while (runLevelFrame()) {
     }

@@ -21,6 +21,10 @@ struct Tally {
 // Plays the stage; 255 escaped, 0 life lost, 1 completed.
 int playLevel(const uint8_t *block, int32_t length);
 
+// The version label and HUD heading pictures (start of a call).
+void renderLevelCaptions();
+// Scene, HUD and statistics lines of the current frame into the frame buffer.
+void drawLevelFrame();
 // Start of a call: player, camera and counters reset, the block loaded.
 void beginStage(const uint8_t *block, int32_t length);
 // F1 flips the statistics lines once per press.

@@ -1,0 +1,115 @@
+// karvo-replay: plays one stage headless with a key script or a demo file
+// and prints the outcome as JSON; --info prints the stage table.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include "tools/karvo-replay/replay.h"
+
+namespace fs = std::filesystem;
+
+// Files named on the command line stay valid after the move into the game folder.
+static std::string absolute(const std::string &path)
+{
+    return path.empty() ? path : fs::absolute(path).string();
+}
+
+// "FRAME:FILE.png" or "last:FILE.png".
+static bool parseDump(const std::string &spec, std::pair<long, std::string> &dump)
+{
+    size_t colon = spec.find(':');
+    if (colon == std::string::npos || colon + 1 == spec.size())
+        return false;
+    std::string frame = spec.substr(0, colon);
+    dump.second = absolute(spec.substr(colon + 1));
+    if (frame == "last") {
+        dump.first = -1;
+        return true;
+    }
+    char *end = nullptr;
+    dump.first = strtol(frame.c_str(), &end, 10);
+    return !frame.empty() && *end == 0 && dump.first >= 0;
+}
+
+static int fail(const std::string &message)
+{
+    fprintf(stderr, "karvo-replay: %s\n", message.c_str());
+    return 2;
+}
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"Plays a stage of Karvo Worlds headless and reports the outcome as JSON."};
+    ReplayOptions options;
+    std::string gameDir = ".", keysFile;
+    std::vector<std::string> dumpSpecs;
+    bool info = false, noDraw = false;
+    app.add_option("--game-dir", gameDir, "Game folder holding Data/ (default: the current folder)");
+    auto *stageOpt = app.add_option("--stage", options.stage, "Stage of the stage table (1-19)")->check(CLI::Range(1, 19));
+    auto *levelOpt = app.add_option("--level", options.levelFile, "Raw level block file (up to 20000 bytes)");
+    app.add_option("--theme", options.theme, "World theme for the stage (default: the stage's own, 0 for --level)")->check(CLI::Range(0, 7));
+    auto *demoOpt = app.add_option("--demo", options.demoFile, "Demo file to play back");
+    auto *keysOpt = app.add_option("--keys", keysFile, "Key script: lines of COUNT KEYS");
+    app.add_option("--lives", options.lives, "Lives at the start (default 4)");
+    app.add_option("--score", options.score, "Score at the start (default 0)");
+    app.add_option("--power", options.power, "Power level at the start (default 0)")->check(CLI::NonNegativeNumber);
+    app.add_option("--rng-skip", options.rngSkip, "Numbers drawn from the level generator before the stage loads")->check(CLI::NonNegativeNumber);
+    app.add_option("--max-frames", options.maxFrames, "Stop after this many frames (result \"cut\")")->check(CLI::NonNegativeNumber);
+    app.add_option("--record", options.recordFile, "Write the keys played as a demo file");
+    app.add_option("--trace", options.traceFile, "Write one JSON object per frame");
+    app.add_option("--dump", dumpSpecs, "FRAME:FILE.png - the play field of a frame (a number or last)");
+    app.add_flag("--no-draw", noDraw, "Skip drawing the scene (no Data/ needed)");
+    app.add_flag("--info", info, "Print the stage table as JSON");
+    stageOpt->excludes(levelOpt);
+    demoOpt->excludes(keysOpt);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    if (info) {
+        printf("%s\n", stageTableJson().c_str());
+        return 0;
+    }
+    if (options.stage == 0 && options.levelFile.empty())
+        return fail("give --stage N or --level FILE (or --info)");
+
+    if (!keysFile.empty()) {
+        std::ifstream in(keysFile);
+        if (!in)
+            return fail("cannot open key script " + keysFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!parseKeyScript(text.str(), options.keys, error))
+            return fail(keysFile + ": " + error);
+    }
+    for (const std::string &spec : dumpSpecs) {
+        std::pair<long, std::string> dump;
+        if (!parseDump(spec, dump))
+            return fail("--dump wants FRAME:FILE.png, got '" + spec + "'");
+        options.dumps.push_back(dump);
+    }
+    options.draw = !noDraw;
+    options.levelFile = absolute(options.levelFile);
+    options.demoFile = absolute(options.demoFile);
+    options.recordFile = absolute(options.recordFile);
+    options.traceFile = absolute(options.traceFile);
+
+    if (chdir(gameDir.c_str()) != 0)
+        return fail("cannot enter game folder " + gameDir);
+    if ((options.draw || !options.dumps.empty()) && !fs::is_directory("Data") && !fs::is_directory("data"))
+        return fail("no Data folder in " + gameDir + " (give --game-dir, or --no-draw)");
+
+    setupReplay(options);
+    ReplayResult result;
+    std::string error;
+    if (!runReplay(options, result, error))
+        return fail(error);
+    printf("%s\n", replayResultJson(result).c_str());
+    return 0;
+}

@@ -1,0 +1,48 @@
+// The headless runner: one stage played with the real game code from a key
+// script or a demo file, as fast as the machine allows.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A run of frames with the same keys held.
+struct KeyRun {
+    long count;
+    std::vector<int> keys;   // DirectInput codes
+};
+
+struct ReplayOptions {
+    int stage = 0;               // 1..19 from stageTable, or 0 with levelFile
+    std::string levelFile;       // a raw level block
+    int theme = -1;              // -1: the stage's own (0 for a level file)
+    std::string demoFile;        // played through the level loop's demo hook
+    std::vector<KeyRun> keys;    // the key script; nothing held after its end
+    int lives = 4, score = 0, power = 0;
+    long rngSkip = 0;
+    long maxFrames = -1;         // -1: no limit
+    std::string recordFile;      // keys played, as a demo file
+    std::string traceFile;       // one JSON object per frame
+    std::vector<std::pair<long, std::string>> dumps;   // frame (-1 = last) -> PNG file
+    bool draw = true;            // draw the scene every frame
+};
+
+struct ReplayResult {
+    int result;        // 0, 1, 255; -1 when the frame limit cut the run
+    long frames;
+    int32_t score, gemCount, lives, timeLeft, powerLevel;
+    double playerX, playerY, scrollX;
+};
+
+// Parses a key script ("COUNT KEYS" lines); false with a message on error.
+bool parseKeyScript(const std::string &text, std::vector<KeyRun> &runs, std::string &error);
+// DirectInput code of a key name of the script, 0 if unknown.
+int keyCodeOfName(const std::string &name);
+
+// Sets up the headless display, and the world graphics when drawing.
+void setupReplay(const ReplayOptions &options);
+// Plays the stage; false with a message when a file cannot be used.
+bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &error);
+// The result as the tool prints it.
+std::string replayResultJson(const ReplayResult &r);
+// The stage table and the title map as JSON (--info).
+std::string stageTableJson();
