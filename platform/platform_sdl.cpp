@@ -77,8 +77,16 @@ int platOpenWindow(bool windowed)
     sdl.videoStarted = true;
     sdl.fullscreen = !windowed;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (sdl.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    sdl.window = SDL_CreateWindow("Karvo DirectX Beta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FIELD_W * 2,
-                                  FIELD_H * 2, flags);
+    // Full screen starts at the desktop's size, so it covers the screen even
+    // where no window manager takes the full-screen request.
+    int width = FIELD_W * 2, height = FIELD_H * 2, x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_DisplayMode desktop;
+    if (sdl.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        width = desktop.w;
+        height = desktop.h;
+        x = y = 0;
+    }
+    sdl.window = SDL_CreateWindow("Karvo DirectX Beta", x, y, width, height, flags);
     if (!sdl.window)
         return PLAT_OPEN_NO_WINDOW;
     // The clock paces the game, so presenting never waits for the display.
