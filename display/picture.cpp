@@ -62,6 +62,8 @@ void loadPicture(const char *path, int pixelCount, uint16_t *destination)
         snprintf(text, sizeof text, "Fatal error during installation:\r\nUnable to open %s!", path);
         fatalError(text);
     }
+    if (pixelCount < 0)
+        pixelCount = 0;
     static std::vector<uint8_t> bytes;
     bytes.assign((size_t)pixelCount * 2, 0);
     size_t got = 0;

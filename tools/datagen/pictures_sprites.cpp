@@ -19,7 +19,7 @@ static const Pose smallPoses[5] = {
     {"legs-walk1", "arm-forward", 10, 16, 0},
     {"legs-walk2", "arm-down", 11, 15, -1},
     {"legs-walk3", "arm-back", 9, 15, 0},
-    {"legs-air", "arm-up", 12, 12, 0},
+    {"legs-air", "arm-up", 16, 10, 0},
 };
 
 // The small form: head, torso, legs and the near arm on top; dark outline round it all.
@@ -41,7 +41,7 @@ static const Pose bigPoses[5] = {
     {"legs-big-walk1", "arm-forward", 10, 14, 0},
     {"legs-big-walk2", "arm-down", 11, 13, -1},
     {"legs-big-walk3", "arm-back", 9, 13, 0},
-    {"legs-big-air", "arm-up", 12, 10, 0},
+    {"legs-big-air", "arm-up", 16, 7, 0},
 };
 
 // The powered form: a helmet, a cape and longer legs, filling the whole cell.
@@ -50,7 +50,7 @@ static Canvas bigPlayer(const ArtBook &book, int pose)
     const Pose &p = bigPoses[pose];
     Canvas c(24, 24);
     Canvas legs = book.art(p.legs);
-    blit(c, legs, 11 - legs.w / 2 + 1, 18 + (p.legs == std::string("legs-big-air") ? 0 : 0));
+    blit(c, legs, 11 - legs.w / 2 + 1, 18);
     blit(c, book.art("head-big"), 5, 1 + p.bob);
     blit(c, book.art("torso-big"), 4, 11 + p.bob);
     blit(c, book.art(p.arm), p.armX, p.armY + p.bob);

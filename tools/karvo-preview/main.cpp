@@ -195,6 +195,23 @@ int main(int argc, char **argv)
         savePlayField(overlay == gameOverPicture ? "overlay-gameover.png" : "overlay-levelcompleted.png");
     }
 
+    // The opening screen of every stage built so far, in its own world.
+    for (int stage = 1; stage <= STAGE_COUNT; stage++) {
+        const StageEntry &e = stageTable[stage];
+        if (!e.block)
+            continue;
+        loadWorld(e.theme);
+        loadLevel(e.block, e.length);
+        camera = Camera{};
+        player = Player{};
+        player.playerX = 40;
+        player.playerY = 150;
+        drawLevelScene(0.0);
+        char name[32];
+        snprintf(name, sizeof name, "stage%02d.png", stage);
+        savePlayField(name);
+    }
+
     if (argc == 3)
         writeSheets();
     return failures ? 1 : 0;
