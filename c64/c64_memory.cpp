@@ -1,5 +1,6 @@
 // The C64 memory instance, RAM clearing and the loader's direct path into RAM.
 #include "c64/c64_memory.h"
+#include <cstdio>
 #include <cstring>
 
 C64Memory c64Memory;
@@ -14,4 +15,10 @@ void C64Memory::clearRam()
 void C64Memory::pokeRam(uint16_t address, uint8_t value)
 {
     ram[address] = value;
+}
+
+// Tells of a read from the SID window, once per read.
+void warnSidPeek()
+{
+    fputs("WARNING: SID-PEEK!\n", stdout);
 }

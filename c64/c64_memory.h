@@ -2,7 +2,6 @@
 // take over $A000, $D000 and $E000, and the SID window at $D400-$D7FF.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include "c64/sid_output.h"
 
 struct C64Memory {
@@ -27,6 +26,9 @@ inline bool inSidWindow(uint16_t address)
     return (address & 0xFC00) == 0xD400;
 }
 
+// The SID chip is never read: every read of its registers is reported.
+[[gnu::cold]] void warnSidPeek();
+
 // Processor read: the stores first, then the SID window, then main RAM.
 inline uint8_t C64Memory::read(uint16_t address)
 {
@@ -36,7 +38,7 @@ inline uint8_t C64Memory::read(uint16_t address)
         if (address >= 0xE000)
             return storeE000[address - 0xE000];
         if (inSidWindow(address)) {
-            fputs("WARNING: SID-PEEK!\n", stdout);
+            warnSidPeek();
             return 0;
         }
     }

@@ -6,19 +6,19 @@
 Cpu6502 cpu6502 = {0, 0, 0, 0xFF, 0, 0, CPU_INSTRUCTION_LIMIT, 0, false};
 
 // Reads the byte at PC and moves past it.
-static inline uint8_t fetch(Cpu6502 &cpu)
+[[gnu::always_inline]] static inline uint8_t fetch(Cpu6502 &cpu)
 {
     return c64Memory.read(cpu.pc++);
 }
 
 // Reads a little-endian word from two addresses.
-static inline uint16_t readWord(uint16_t low, uint16_t high)
+[[gnu::always_inline]] static inline uint16_t readWord(uint16_t low, uint16_t high)
 {
     return (uint16_t)(c64Memory.read(low) | c64Memory.read(high) << 8);
 }
 
 // Pushes one byte; the stack stops at $00 instead of wrapping.
-static inline void push(Cpu6502 &cpu, uint8_t value)
+[[gnu::always_inline]] static inline void push(Cpu6502 &cpu, uint8_t value)
 {
     c64Memory.write(0x0100 + cpu.s, value);
     if (cpu.s != 0)
@@ -26,7 +26,7 @@ static inline void push(Cpu6502 &cpu, uint8_t value)
 }
 
 // Pulls one byte; the stack stops at $FF instead of wrapping.
-static inline uint8_t pull(Cpu6502 &cpu)
+[[gnu::always_inline]] static inline uint8_t pull(Cpu6502 &cpu)
 {
     if (cpu.s != 0xFF)
         cpu.s++;
@@ -34,21 +34,21 @@ static inline uint8_t pull(Cpu6502 &cpu)
 }
 
 // Sets Z and N from a result and hands it back.
-static inline uint8_t setZN(Cpu6502 &cpu, uint8_t value)
+[[gnu::always_inline]] static inline uint8_t setZN(Cpu6502 &cpu, uint8_t value)
 {
     cpu.p = (uint8_t)((cpu.p & ~(FLAG_Z | FLAG_N)) | (value ? 0 : FLAG_Z) | (value & FLAG_N));
     return value;
 }
 
 // Sets or clears one status bit.
-static inline void setFlag(Cpu6502 &cpu, uint8_t flag, bool on)
+[[gnu::always_inline]] static inline void setFlag(Cpu6502 &cpu, uint8_t flag, bool on)
 {
     cpu.p = on ? (uint8_t)(cpu.p | flag) : (uint8_t)(cpu.p & ~flag);
 }
 
 // Reads the operand bytes of a mode and gives the effective address
 // (immediate: the operand's own address; relative: the branch target).
-static inline uint16_t effectiveAddress(Cpu6502 &cpu, uint8_t mode)
+[[gnu::always_inline]] static inline uint16_t effectiveAddress(Cpu6502 &cpu, uint8_t mode)
 {
     switch (mode) {
     case MODE_IMMEDIATE:
@@ -94,7 +94,7 @@ static inline uint16_t effectiveAddress(Cpu6502 &cpu, uint8_t mode)
 }
 
 // Binary add with carry; SBC comes here with the operand inverted.
-static inline void addWithCarry(Cpu6502 &cpu, uint8_t operand)
+[[gnu::always_inline]] static inline void addWithCarry(Cpu6502 &cpu, uint8_t operand)
 {
     unsigned sum = cpu.a + operand + (cpu.p & FLAG_C);
     setFlag(cpu, FLAG_V, (~(cpu.a ^ operand) & (cpu.a ^ sum) & 0x80) != 0);
@@ -103,7 +103,7 @@ static inline void addWithCarry(Cpu6502 &cpu, uint8_t operand)
 }
 
 // Compares a register with the operand as CMP, CPX and CPY do.
-static inline void compare(Cpu6502 &cpu, uint8_t reg, uint8_t operand)
+[[gnu::always_inline]] static inline void compare(Cpu6502 &cpu, uint8_t reg, uint8_t operand)
 {
     setFlag(cpu, FLAG_C, reg >= operand);
     setZN(cpu, (uint8_t)(reg - operand));
@@ -116,10 +116,12 @@ void Cpu6502::reset()
     s = 0xFF;
 }
 
-// Executes one instruction.
-void Cpu6502::step()
+// Executes one instruction. Runs on a copy of the registers that lives in the
+// caller's frame, so that memory writes cannot make the compiler reload them.
+[[gnu::always_inline]] static inline void execute(Cpu6502 &cpu)
 {
-    Cpu6502 &cpu = *this;
+    uint8_t &a = cpu.a, &x = cpu.x, &y = cpu.y, &s = cpu.s, &p = cpu.p;
+    uint16_t &pc = cpu.pc;
     uint8_t opcode = fetch(cpu);
     uint8_t mode = modeTable[opcode];
     uint16_t address = effectiveAddress(cpu, mode);
@@ -227,6 +229,14 @@ void Cpu6502::step()
     }
 }
 
+// Executes one instruction.
+void Cpu6502::step()
+{
+    Cpu6502 cpu = *this;
+    execute(cpu);
+    *this = cpu;
+}
+
 // Runs a routine until control reaches $0000; a routine that never gets
 // there is cut off so that it cannot hold up the music or the game.
 void Cpu6502::runRoutine(uint16_t address, uint8_t a, uint8_t x, uint8_t y)
@@ -239,18 +249,22 @@ void Cpu6502::runRoutine(uint16_t address, uint8_t a, uint8_t x, uint8_t y)
     pc = address;
     push(*this, 0x00);  // the return address $0000 for the final RTS
     push(*this, 0x00);
-    instructionsRun = 0;
-    while (pc != 0x0000) {
-        if (instructionsRun >= instructionLimit) {
+    Cpu6502 cpu = *this;
+    long count = 0;
+    while (cpu.pc != 0x0000) {
+        if (count >= instructionLimit) {
             if (!runawayReported) {
                 fprintf(stderr, "C64 tune: the routine at $%04X did not return within %ld instructions; cut off\n",
                         address, instructionLimit);
                 runawayReported = true;
             }
-            pc = 0x0000;
+            cpu.pc = 0x0000;
             break;
         }
-        step();
-        instructionsRun++;
+        execute(cpu);
+        count++;
     }
+    cpu.instructionsRun = count;
+    cpu.runawayReported = runawayReported;
+    *this = cpu;
 }
