@@ -65,12 +65,57 @@ static void paintRange(Canvas &c, const WorldLook &w, const char *ramp, int seed
 {
     for (int x = 0; x < c.w; x++) {
         double top = ridge(x, seed, base, amplitude, waves);
-        double slope = (ridge(x + 3, seed, base, amplitude, waves) - ridge(x - 3, seed, base, amplitude, waves)) / 6;
+        double slope = (ridge(x + 6, seed, base, amplitude, waves) - ridge(x - 6, seed, base, amplitude, waves)) / 12;
         for (int y = (int)std::max(0.0, top); y < c.h; y++) {
-            double light = 0.5 - slope * 0.9 - (y - top) / 300.0;
+            // Sunlit faces left, shadowed faces right, a little haze towards the foot.
+            double light = 0.5 - slope * 1.4 - (y - top) / 260.0 + 0.08 * (smoothNoise(x / 9.0, y / 3.0, seed, 107) - 0.5);
             Rgb col = ditherRamp(w, ramp, light, x, y);
             if (snowCaps && y < capLine + 6 * smoothNoise(x / 6.0, 1, seed, 160) && y - top < 30)
                 col = slope < 0 ? Rgb{240, 244, 252} : Rgb{184, 196, 224};
+            c.set(x, y, col);
+        }
+    }
+}
+
+// A range of pointed peaks, repeating every 960 columns: each column belongs
+// to the highest peak over it; faces towards the left are sunlit, the others
+// in shadow, with snow below the tips when asked.
+static void paintPeaks(Canvas &c, const WorldLook &w, const char *ramp, int seed, double base, int count, bool snowCaps,
+                       double haze = 0)
+{
+    struct Peak { double x, height, steep; };
+    std::vector<Peak> peaks;
+    for (int k = 0; k < count; k++)
+        peaks.push_back({k * 960.0 / count + (hashNoise(k, 1, seed) % 60), 40.0 + (hashNoise(k, 2, seed) % 55),
+                         0.55 + (hashNoise(k, 3, seed) % 40) / 100.0});
+    for (int x = 0; x < c.w; x++) {
+        double top = 1e9;
+        const Peak *owner = nullptr;
+        double ownerDx = 0;
+        for (const Peak &p : peaks) {
+            double dx = x - p.x;
+            if (dx > 480) dx -= 960;
+            if (dx < -480) dx += 960;
+            double y = base - p.height + std::fabs(dx) * p.steep;
+            if (y < top) {
+                top = y;
+                owner = &p;
+                ownerDx = dx;
+            }
+        }
+        top += (smoothNoise(x / 4.0, 0, seed, 240) - 0.5) * 4;
+        double peakTop = base - owner->height;
+        for (int y = (int)std::max(0.0, top); y < c.h; y++) {
+            bool lit = ownerDx < 0;
+            // Ridges of rock run down the faces.
+            double gully = 0.06 * std::sin((x + y * (lit ? 1 : -1) * 0.8) * 0.35 + seed);
+            double light = (lit ? 0.8 : 0.28) - (y - peakTop) / 400.0 + gully;
+            Rgb col = ditherRamp(w, ramp, light, x, y);
+            double capLine = peakTop + 16 + 6 * smoothNoise(x / 5.0, 3, seed, 192);
+            if (snowCaps && y < capLine && owner->height > 60)
+                col = lit ? Rgb{240, 244, 252} : Rgb{176, 188, 220};
+            if (haze > 0)   // distant ranges fade into the sky
+                col = mixRgb(col, w.c("sky", 1), haze > bayer(x, y) * 0.2 + 0.4 ? 0.55 : 0.45);
             c.set(x, y, col);
         }
     }
@@ -114,7 +159,8 @@ Canvas mountains(const WorldLook &w)
         return c;
     }
     bool caps = w.name != "title";
-    paintRange(c, w, "far", 1, 118, 30, 4, caps, 98);
+    paintPeaks(c, w, "far", 5, 132, 13, caps, 0.5);
+    paintPeaks(c, w, "far", 1, 150, 9, caps);
     paintHills(c, w, 4, 160);
     // The shore: a band of near colour fading into the water line.
     for (int x = 0; x < 960; x++)
@@ -171,7 +217,8 @@ Canvas stillBackground(const WorldLook &w, int kind)
     Canvas c(960, 230);
     if (kind == 0) {   // snowy hills under a pale sky
         paintSky(c, w, 150);
-        paintRange(c, w, "far", 2, 110, 40, 4, true, 100);
+        paintPeaks(c, w, "far", 7, 132, 12, true, 0.5);
+        paintPeaks(c, w, "far", 2, 150, 8, true);
         paintHills(c, w, 6, 165);
         for (int y = 185; y < 230; y++)
             for (int x = 0; x < 960; x++)
