@@ -80,9 +80,10 @@ static void paintRange(Canvas &c, const WorldLook &w, const char *ramp, int seed
 // A range of pointed peaks, repeating every 960 columns: each column belongs
 // to the highest peak over it; faces towards the left are sunlit, the others
 // in shadow, with snow below the tips when asked.
-static void paintPeaks(Canvas &c, const WorldLook &w, const char *ramp, int seed, double base, int count, bool snowCaps,
-                       double haze = 0)
+static std::vector<double> paintPeaks(Canvas &c, const WorldLook &w, const char *ramp, int seed, double base, int count,
+                                      bool snowCaps, double haze = 0)
 {
+    std::vector<double> tops(c.w);
     struct Peak { double x, height, steep; };
     std::vector<Peak> peaks;
     for (int k = 0; k < count; k++)
@@ -104,6 +105,7 @@ static void paintPeaks(Canvas &c, const WorldLook &w, const char *ramp, int seed
             }
         }
         top += (smoothNoise(x / 4.0, 0, seed, 240) - 0.5) * 4;
+        tops[x] = top;
         double peakTop = base - owner->height;
         for (int y = (int)std::max(0.0, top); y < c.h; y++) {
             bool lit = ownerDx < 0;
@@ -119,6 +121,7 @@ static void paintPeaks(Canvas &c, const WorldLook &w, const char *ramp, int seed
             c.set(x, y, col);
         }
     }
+    return tops;
 }
 
 // Rounded hills with a row of tree tops (or pines, rocks, cinder cones) on them.
@@ -144,18 +147,22 @@ Canvas mountains(const WorldLook &w)
     Canvas c(960, 185);
     paintSky(c, w, 150);
     if (w.name == "lava") {
-        paintRange(c, w, "far", 3, 120, 40, 3, false, 0);
-        // Glowing streams down the far volcanoes.
-        for (int k = 0; k < 6; k++) {
-            int x0 = 80 + k * 160;
-            double top = ridge(x0, 3, 120, 40, 3);
-            for (int y = (int)top + 2; y < 185; y++) {
-                int x = x0 + (int)(4 * std::sin(y / 7.0 + k));
-                c.set(x, y, w.c("liquid", y % 6 == 0 ? 3 : 2));
-                c.set(x + 1, y, w.c("liquid", 1));
+        paintPeaks(c, w, "far", 9, 128, 11, false, 0.4);
+        std::vector<double> tops = paintPeaks(c, w, "far", 3, 150, 6, false);
+        // Glowing streams run down from every summit of the near range.
+        for (int x = 0; x < 960; x++) {
+            bool summit = true;
+            for (int d = -15; d <= 15 && summit; d++)
+                summit = d == 0 || tops[(x + d + 960) % 960] > tops[x];
+            if (!summit)
+                continue;
+            for (int y = (int)tops[x] + 2; y < 185; y++) {
+                int sx = x + (int)(3 * std::sin(y / 6.0 + x));
+                c.set(sx, y, w.c("liquid", y % 5 == 0 ? 3 : 2));
+                c.set(sx + 1, y, w.c("liquid", 1));
             }
         }
-        paintRange(c, w, "near", 8, 160, 16, 4, false, 0);
+        paintRange(c, w, "near", 8, 166, 10, 4, false, 0);
         return c;
     }
     bool caps = w.name != "title";
