@@ -165,9 +165,12 @@ Canvas mountains(const WorldLook &w)
         paintRange(c, w, "near", 8, 166, 10, 4, false, 0);
         return c;
     }
-    bool caps = w.name != "title";
-    paintPeaks(c, w, "far", 5, 132, 13, caps, 0.5);
-    paintPeaks(c, w, "far", 1, 150, 9, caps);
+    if (w.name == "title") {   // low hills, so the setting sun stays in view
+        paintPeaks(c, w, "far", 5, 172, 13, false, 0.5);
+    } else {
+        paintPeaks(c, w, "far", 5, 132, 13, true, 0.5);
+        paintPeaks(c, w, "far", 1, 150, 9, true);
+    }
     paintHills(c, w, 4, 160);
     // The shore: a band of near colour fading into the water line.
     for (int x = 0; x < 960; x++)
