@@ -1,6 +1,7 @@
 // The C64 music driver: loads the tune, runs its init for the subtune the
 // game asks for and its play routine every 20 ms on a timer thread.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -11,7 +12,7 @@ struct SidPlayer {
     uint16_t initAddress;
     uint16_t playAddress;
     int currentSubtune;       // the subtune whose init ran last; 0 when stopped
-    long playCalls;           // play routines run since start
+    std::atomic<long> playCalls;  // play routines run since start
     bool streamAttached;      // the software chip was put into the sound output by start
 
     std::mutex lock;          // around every routine run and every direct SID write

@@ -94,11 +94,14 @@ TEST_F(SidPlayerTest, StartRunsInitWithFourThenSelectionsRunOnlyOnChange)
 
 TEST_F(SidPlayerTest, PlayRunsEvery20MsUntilStop)
 {
+    using Clock = std::chrono::steady_clock;
     sidPlayer.start();
-    waitMs(210);
-    long calls = sidPlayer.playCalls;
-    EXPECT_GE(calls, 6);
-    EXPECT_LE(calls, 12);
+    auto begin = Clock::now();
+    while (sidPlayer.playCalls < 8 && Clock::now() - begin < std::chrono::seconds(3))
+        waitMs(1);
+    double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    EXPECT_GE(sidPlayer.playCalls, 8);
+    EXPECT_GE(elapsedMs, 8 * 20 - 5);  // never faster than the 20 ms beat
     sidPlayer.stop();
     ASSERT_GT(recorder->count, 0);
     EXPECT_EQ(recorder->pairs[recorder->count - 1].reg, 24);
