@@ -36,6 +36,21 @@ static void mixVoice(Voice &v, int32_t *sum, int frames)
 }
 
 // ============================================================================
+// limitSample: a soft knee above SOUND_LIMIT_KNEE, so loud moments never crackle
+// ============================================================================
+static int16_t limitSample(int32_t v)
+{
+    int32_t magnitude = v < 0 ? -v : v;
+    if (magnitude <= SOUND_LIMIT_KNEE)
+        return (int16_t)v;
+    // Maps knee..infinity onto knee..32767 with a smooth curve.
+    const int64_t room = 32767 - SOUND_LIMIT_KNEE;
+    int64_t over = magnitude - SOUND_LIMIT_KNEE;
+    int32_t bent = SOUND_LIMIT_KNEE + (int32_t)(room * over / (room + over));
+    return (int16_t)(v < 0 ? -bent : bent);
+}
+
+// ============================================================================
 // mixChunk: up to MIX_CHUNK frames of everything that plays
 // ============================================================================
 static void mixChunk(int16_t *out, int frames)
@@ -55,7 +70,7 @@ static void mixChunk(int16_t *out, int frames)
     if (soundKit.streamRender)
         soundKit.streamRender(sum, frames, soundKit.rate, soundKit.streamUser);
     for (int i = 0; i < frames * 2; i++)
-        out[i] = (int16_t)(sum[i] > 32767 ? 32767 : sum[i] < -32768 ? -32768 : sum[i]);
+        out[i] = limitSample(sum[i]);
     soundKit.framesMixed += frames;
 }
 

@@ -46,5 +46,9 @@ struct SoundKit {
 
 extern SoundKit soundKit;
 
-// Mixer gains: an effect at full volume peaks at half scale, leaving room for the music.
-enum { SOUND_EFFECT_GAIN = 128 };
+// Mixer gains: an effect at full volume peaks at 3/8 of full scale (the game
+// often plays one on two channels at once), leaving room for the music.
+enum { SOUND_EFFECT_GAIN = 96 };
+
+// Above this level the sum is bent smoothly towards full scale instead of clipping.
+enum { SOUND_LIMIT_KNEE = 24576 };

@@ -57,6 +57,7 @@ cd "$work/game" || fail "no game folder"
 
 case $case_name in
 starts_and_ends_on_f12)
+  # F12 waits for the flow to look at its messages: that happens after a stage attempt.
   ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
@@ -64,8 +65,17 @@ starts_and_ends_on_f12)
   kill -0 $game_pid 2>/dev/null || fail "the game ended by itself: $(cat "$work/err")"
   xdotool windowfocus --sync "$win" 2>/dev/null
   hold_key F12
-  wait_exit $game_pid 1
-  [ "$status" = 0 ] || fail "status after F12: $status; stderr: $(cat "$work/err")"
+  sleep 1
+  kill -0 $game_pid 2>/dev/null || fail "F12 acted on the title screen"
+  # The hidden chord, a game, End to finish the stage at once, Space after the tally.
+  xdotool keydown k keydown v keydown w; sleep 0.2; xdotool keyup k keyup v keyup w
+  hold_key 1
+  sleep 2
+  hold_key End
+  sleep 1
+  for _ in 1 2 3 4 5 6; do kill -0 $game_pid 2>/dev/null && hold_key space; sleep 0.5; done
+  wait_exit $game_pid 3
+  [ "$status" = 0 ] || fail "status after F12 and a stage attempt: $status; stderr: $(tail -n 3 "$work/err")"
   ;;
 no_audio_device)
   # A sound device that cannot open: the game goes on without sound.
@@ -78,6 +88,25 @@ no_audio_device)
   hold_key F12
   wait_exit $game_pid 1
   [ "$status" = 0 ] || fail "status after F12: $status"
+  ;;
+title_game_and_back)
+  # Title, a game started with 1, Escape back to the title, the page on S, Escape to quit.
+  ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  sleep 2
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  hold_key 1
+  sleep 2
+  kill -0 $game_pid 2>/dev/null || fail "the game ended on 1: $(cat "$work/err")"
+  hold_key Escape
+  sleep 2
+  kill -0 $game_pid 2>/dev/null || { wait_exit $game_pid 1; fail "the game ended on Escape in the stage with $status: $(tail -n 3 "$work/err")"; }
+  xdotool keydown s; sleep 0.5; xdotool keyup s
+  kill -0 $game_pid 2>/dev/null || fail "the game ended on S"
+  hold_key Escape
+  wait_exit $game_pid 5
+  [ "$status" = 0 ] || fail "status after Escape on the title: $status; stderr: $(cat "$work/err")"
   ;;
 missing_effect_is_fatal)
   rm Data/Cry.raw

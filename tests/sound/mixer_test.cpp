@@ -59,17 +59,17 @@ TEST_F(MixerTest, ASampleLastsItsLengthAtItsRate)
     }
 }
 
-TEST_F(MixerTest, CentredFullVolumeEffectPeaksAtHalfScaleOnBothSides)
+TEST_F(MixerTest, CentredFullVolumeEffectPeaksAtThreeEighthsOnBothSides)
 {
     SoundSample s = writeSample("loud.raw", std::vector<int8_t>(200, 127));
     soundPlaySample(s, 28, 255, 44100, 64, 0);
     int16_t buf[2 * 64];
     soundRender(buf, 64);
-    EXPECT_NEAR(buf[20], 127 * 128, 2);
+    EXPECT_NEAR(buf[20], 127 * 96, 2);
     EXPECT_EQ(buf[20], buf[21]);
     soundPlaySample(s, 28, 255, 44100, 32, 0);
     soundRender(buf, 64);
-    EXPECT_NEAR(buf[20], 127 * 64, 2);
+    EXPECT_NEAR(buf[20], 127 * 48, 2);
 }
 
 TEST_F(MixerTest, NewSampleOnAChannelReplacesTheOld)
@@ -93,7 +93,24 @@ TEST_F(MixerTest, TwoChannelsAddUp)
     soundPlaySample(s, 30, 255, 44100, 64, 0);
     int16_t buf[2 * 10];
     soundRender(buf, 10);
-    EXPECT_NEAR(buf[4], 2 * 60 * 128, 4);
+    EXPECT_NEAR(buf[4], 2 * 60 * 96, 4);
+}
+
+TEST_F(MixerTest, LoudSumsBendInsteadOfClipping)
+{
+    SoundSample s = writeSample("max.raw", std::vector<int8_t>(100, 127));
+    for (int channel : {23, 24, 25, 28, 29, 30})
+        soundPlaySample(s, channel, 255, 44100, 64, 0);
+    int16_t buf[2 * 10];
+    soundRender(buf, 10);
+    EXPECT_GT(buf[4], SOUND_LIMIT_KNEE);
+    EXPECT_LT(buf[4], 32767);
+    SoundSample quiet = writeSample("quiet.raw", std::vector<int8_t>(100, -100));
+    soundPlaySample(quiet, 28, 255, 44100, 64, 0);
+    for (int channel : {23, 24, 25, 29, 30})
+        soundPlaySample(quiet, channel, 255, 44100, 0, 0);
+    soundRender(buf, 10);
+    EXPECT_EQ(buf[4], -100 * 96);               // below the knee nothing changes
 }
 
 TEST_F(MixerTest, WhatCannotLoadYieldsNoHandle)
