@@ -28,13 +28,13 @@ std::string cutTunePath(std::string_view path) {
 }
 
 // Decodes the three bytes and the first line of the path. The game reads a missing flag byte
-// as set, so the dialog shows it that way too.
+// as clear, so the dialog shows it that way too.
 SetupSettings settingsFromBytes(std::string_view bytes) {
     SetupSettings settings;
     auto byteAt = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : -1; };
     settings.rateChoice = rateChoiceFromByte(byteAt(0));
-    settings.displayOverride = byteAt(1) != 0;
-    settings.hardSidEnabled = byteAt(2) != 0;
+    settings.displayOverride = byteAt(1) > 0;
+    settings.hardSidEnabled = byteAt(2) > 0;
     if (bytes.size() > 3) {
         std::string_view rest = bytes.substr(3);
         // The edit field holds one line: a line end (or a stray zero byte) closes it.

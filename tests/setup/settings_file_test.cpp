@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsRead, ::testing::Values(
     ReadCase{"a zero byte ends the path", "\x00\x01\x00"s "a.sid\0junk"s, 0, true, false, "a.sid"},
     ReadCase{"a path with spaces and shell characters stays as it is",
              "\x00\x00\x01"s "my tunes/$(rm -rf x); `a`.sid", 0, false, true, "my tunes/$(rm -rf x); `a`.sid"},
-    // The game reads a missing flag byte as set; the dialog shows what the game will do.
-    ReadCase{"an empty file", ""s, 0, true, true, ""},
-    ReadCase{"a file of one byte", "\x02"s, 2, true, true, ""}),
+    // The game reads a missing flag byte as clear; the dialog shows what the game will do.
+    ReadCase{"an empty file", ""s, 0, false, false, ""},
+    ReadCase{"a file of one byte", "\x02"s, 2, false, false, ""}),
     [](const auto& info) {
         std::string name;
         for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
