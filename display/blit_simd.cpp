@@ -87,6 +87,7 @@ void drawTileKeyedSimd(const uint16_t *tile, uint16_t *dst, int32_t pitch)
     }
 }
 
+// Sprite rows, pixel by pixel.
 void drawSpriteSimd(const uint16_t *source, int x, int y, int w, int h)
 {
     for (int r = 0; r < h; r++)
@@ -95,6 +96,7 @@ void drawSpriteSimd(const uint16_t *source, int x, int y, int w, int h)
                 fieldPixel(x, y + r)[c] = source[r * w + c];
 }
 
+// Cloud band rows, pixel by pixel.
 void drawBandSimd(const uint16_t *source, int h, int y)
 {
     for (int r = 0; r < h; r++)
@@ -103,6 +105,7 @@ void drawBandSimd(const uint16_t *source, int h, int y)
                 fieldPixel(0, y + r)[c] = source[r * 640 + c];
 }
 
+// The background, one row at a time.
 void copyFieldSimd(const uint16_t *source, int width)
 {
     for (int r = 0; r < FIELD_HEIGHT; r++)

@@ -14,6 +14,7 @@ const int cloudRows[2] = {0, 24};
 // Which kind of scene is drawn; they differ in animation, clouds, tile 6 and actors.
 enum SceneKind { LEVEL_SCENE, TITLE_SCENE };
 
+// Water and lava worlds have moving backgrounds.
 static bool animatedWorld(int theme)
 {
     return theme == 0 || theme == 3 || theme == 7;

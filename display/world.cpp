@@ -50,6 +50,7 @@ static void showLoading(const char *text)
     drawTextOnScreen(text, 120, 50, textColour);
 }
 
+// The four animation phases of the tiles.
 static void loadTileSheets(const WorldFiles &w)
 {
     char path[64];
@@ -66,6 +67,7 @@ static void loadMountains(const WorldFiles &w)
         loadPicture(w.background, mountainsPixels, backgroundFrames[f]);
 }
 
+// Twenty water or lava strips, one below the mountains of each frame.
 static void loadStrips(const WorldFiles &w)
 {
     char path[64];

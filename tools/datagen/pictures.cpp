@@ -32,6 +32,7 @@ static const WaterWorld waterWorlds[] = {
     {"lava", "MountainsLava.tga", "Lava%02d.tga"},
 };
 
+// Writes every picture of the game into outDir.
 int generatePictures(const std::string &assetsDir, const std::string &outDir)
 {
     std::map<std::string, WorldLook> looks;

@@ -142,6 +142,7 @@ static void paintHills(Canvas &c, const WorldLook &w, int seed, double base)
     }
 }
 
+// Sky, mountain ranges and hills above the water or lava of worlds 0, 3 and 7.
 Canvas mountains(const WorldLook &w)
 {
     Canvas c(960, 185);
@@ -179,6 +180,7 @@ Canvas mountains(const WorldLook &w)
     return c;
 }
 
+// One of the 20 frames of water or lava below the mountains; frame 19 leads back to 0.
 Canvas waterStrip(const WorldLook &w, int frame)
 {
     Canvas c(960, 45);
@@ -222,6 +224,7 @@ static void paintCaveTeeth(Canvas &c, const WorldLook &w, const char *ramp, int 
     }
 }
 
+// The unmoving backgrounds: snowy hills, the rock cave, the ice cave.
 Canvas stillBackground(const WorldLook &w, int kind)
 {
     Canvas c(960, 230);

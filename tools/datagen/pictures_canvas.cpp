@@ -6,6 +6,7 @@
 #include <sstream>
 #include "display/font.h"
 
+// Blends two colours.
 Rgb mixRgb(Rgb a, Rgb b, double t)
 {
     if (t < 0) t = 0;
@@ -14,18 +15,21 @@ Rgb mixRgb(Rgb a, Rgb b, double t)
             (int)std::lround(a.b + (b.b - a.b) * t)};
 }
 
+// "RRGGBB" to a colour.
 Rgb hexRgb(const std::string &hex)
 {
     unsigned v = (unsigned)std::stoul(hex, nullptr, 16);
     return {(int)(v >> 16 & 255), (int)(v >> 8 & 255), (int)(v & 255)};
 }
 
+// Brightens or darkens a colour, clamped.
 Rgb scaleRgb(Rgb c, double f)
 {
     auto ch = [f](int v) { int r = (int)std::lround(v * f); return r < 0 ? 0 : r > 255 ? 255 : r; };
     return {ch(c.r), ch(c.g), ch(c.b)};
 }
 
+// A well-stirred hash of a position and a seed.
 uint32_t hashNoise(int x, int y, int seed)
 {
     uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u + (uint32_t)seed * 2246822519u;
@@ -33,6 +37,7 @@ uint32_t hashNoise(int x, int y, int seed)
     return h ^ (h >> 16);
 }
 
+// Per-pixel noise between 0 and 1.
 double noise01(int x, int y, int seed)
 {
     return (hashNoise(x, y, seed) & 0xFFFF) / 65535.0;
@@ -54,6 +59,7 @@ double smoothNoise(double x, double y, int seed, int periodX)
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 
+// A filled rectangle.
 void fillRect(Canvas &c, int x, int y, int w, int h, Rgb colour)
 {
     for (int j = y; j < y + h; j++)
@@ -61,6 +67,7 @@ void fillRect(Canvas &c, int x, int y, int w, int h, Rgb colour)
             c.set(i, j, colour);
 }
 
+// A filled ellipse around a centre.
 void fillEllipse(Canvas &c, double cx, double cy, double rx, double ry, Rgb colour)
 {
     for (int y = (int)(cy - ry - 1); y <= (int)(cy + ry + 1); y++)
@@ -71,6 +78,7 @@ void fillEllipse(Canvas &c, double cx, double cy, double rx, double ry, Rgb colo
         }
 }
 
+// The opaque pixels of src onto dst, optionally mirrored.
 void blit(Canvas &dst, const Canvas &src, int x, int y, bool mirrored)
 {
     for (int j = 0; j < src.h; j++)
@@ -81,6 +89,7 @@ void blit(Canvas &dst, const Canvas &src, int x, int y, bool mirrored)
         }
 }
 
+// A rectangle of src copied as it is, clear pixels included.
 void blitPart(Canvas &dst, int dx, int dy, const Canvas &src, int sx, int sy, int w, int h)
 {
     for (int j = 0; j < h; j++)
@@ -88,6 +97,7 @@ void blitPart(Canvas &dst, int dx, int dy, const Canvas &src, int sx, int sy, in
             dst.set(dx + i, dy + j, src.get(sx + i, sy + j));
 }
 
+// The dark rim that makes figures read against any background.
 void outline(Canvas &c, Rgb colour, bool corners)
 {
     Canvas out = c;
@@ -106,6 +116,7 @@ void outline(Canvas &c, Rgb colour, bool corners)
     c = out;
 }
 
+// Text art to a canvas.
 Canvas stampArt(const std::vector<std::string> &rows, const Legend &legend)
 {
     int w = 0;
@@ -132,6 +143,7 @@ Canvas ArtBook::art(const std::string &name) const
     return stampArt(it->second, legend);
 }
 
+// Reads the legend and the named blocks of an .art file.
 bool readArtBook(const std::string &path, ArtBook &book)
 {
     std::ifstream in(path);
@@ -174,6 +186,7 @@ static uint16_t toTga(int32_t v, uint16_t clearValue)
     return p;
 }
 
+// Written to a temporary name and renamed, like every file of the game.
 bool writeTga(const std::string &path, const Canvas &c, uint16_t clearValue)
 {
     std::vector<uint8_t> bytes(18 + (size_t)c.w * c.h * 2, 0);
@@ -205,6 +218,7 @@ bool writeTga(const std::string &path, const Canvas &c, uint16_t clearValue)
     return true;
 }
 
+// The font table of the game itself, for lettering.
 bool fontInk(int c, int x, int y)
 {
     if (c < 32 || c > 111 || x < 0 || x > 7 || y < 0 || y > 7)

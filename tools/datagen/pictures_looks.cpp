@@ -35,6 +35,7 @@ Rgb WorldLook::shade(const std::string &rampName, double t) const
     return mixRgb(r[i], r[i + 1], p - i);
 }
 
+// Reads the "world" blocks of worlds.txt.
 bool readWorldLooks(const std::string &path, std::map<std::string, WorldLook> &looks)
 {
     std::ifstream in(path);

@@ -83,6 +83,7 @@ static void frame(Canvas &c, int inset, Rgb light, Rgb dark)
             }
 }
 
+// Hall of fame (0), game over (1) or level completed (2).
 Canvas screenPicture(int which)
 {
     Canvas c(320, 240);

@@ -58,6 +58,7 @@ static Canvas bigPlayer(const ArtBook &book, int pose)
     return c;
 }
 
+// The frame shown while a life is lost, standing on the cell's floor.
 static Canvas dyingPlayer(const ArtBook &book, const char *name)
 {
     Canvas c(24, 24);
@@ -181,6 +182,7 @@ static Canvas flyingGem()
     return c;
 }
 
+// Every frame at the place the cut-outs take it from.
 Canvas spriteSheet(const ArtBook &book)
 {
     Canvas sheet(320, 200);

@@ -20,6 +20,7 @@ static const char *rockPattern[8] = {
     "22212222", "23222212", "22222211", "12211122",
 };
 
+// The colour of a repeating 8 x 8 pattern at (x, y), shifted along the ramp by bias.
 static Rgb patternColour(const WorldLook &w, const char *ramp, const char **pattern, int x, int y, int bias = 0)
 {
     int i = pattern[((y % 8) + 8) % 8][((x % 8) + 8) % 8] - '0' + bias;
@@ -109,6 +110,7 @@ static Canvas groundChunk(const WorldLook &w, int cw, int ch, bool topLayerOn, c
 
 // A bevelled 8 x 8 block in a ramp, with an optional inner motif.
 enum BlockMotif { MOTIF_PLAIN, MOTIF_RIVETS, MOTIF_CRACK, MOTIF_PLANKS, MOTIF_GRATE, MOTIF_SKULL, MOTIF_SHINE };
+// A block lit from the top left.
 static Canvas bevelTile(const WorldLook &w, const char *ramp, BlockMotif motif)
 {
     Canvas c(8, 8);
@@ -624,6 +626,7 @@ static void fillUndrawnSolids(Canvas &sheet, const WorldLook &w)
     }
 }
 
+// All 256 codes of one animation phase.
 Canvas tileSheet(const WorldLook &w, int phase)
 {
     Canvas sheet(320, 80);

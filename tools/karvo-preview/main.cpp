@@ -22,6 +22,7 @@
 static std::string outDir;
 static int failures;
 
+// The play field as the player sees it, doubled.
 static void savePlayField(const std::string &name)
 {
     if (!writePng(outDir + "/" + name, fieldPixel(0, 0), FIELD_WIDTH, FIELD_HEIGHT, frameBuffer.pitch / 2, 2)) {
@@ -30,6 +31,7 @@ static void savePlayField(const std::string &name)
     }
 }
 
+// A world's graphics set, as the game flow loads it.
 static void loadWorld(int theme)
 {
     game.worldTheme = theme;
@@ -119,6 +121,7 @@ static void writeSheets()
     }
 }
 
+// Draws and writes every review sheet.
 int main(int argc, char **argv)
 {
     if (argc < 2 || argc > 3 || (argc == 3 && strcmp(argv[2], "--sheets") != 0)) {

@@ -15,6 +15,7 @@ static void toRgb(uint16_t p, const PixelLayout &l, png_byte *out)
     }
 }
 
+// One row at a time, each pixel repeated scale times across and down.
 bool writePng(const std::string &path, const uint16_t *pixels, int w, int h, int pitchPixels, int scale)
 {
     FILE *f = fopen(path.c_str(), "wb");

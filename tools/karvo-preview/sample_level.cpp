@@ -39,6 +39,7 @@ static void ground(SampleMap &m, int a, int b)
     m.set(a + 2, 23, 22);   // a stone in the soil
 }
 
+// The block in the stage format, ready for loadLevel.
 std::vector<uint8_t> sampleLevelBlock()
 {
     SampleMap m;
