@@ -1,6 +1,8 @@
 ; Karvo Worlds - the game's C64 tune.
 ; A PSID file: header, load address, then a small player and the music.
 ; init (A = subtune 0-7) and play (every 20 ms) follow the PSID rules.
+; karvo-datagen assembles it into Data/Karvo.sid; to hear a subtune:
+;   karvo-sid Data/Karvo.sid --subtune 4 --seconds 30 --out title.wav
 
         .include "notes.inc"
 
