@@ -120,9 +120,16 @@ TEST(Font, DrawTextOnScreenGoesToTheVisiblePictureWithoutUpperCasing)
     EXPECT_EQ(display.visible[(50 + 5) * 320 + 120], 0x2000 + 10);   // L's foot row carries +2 per row
     EXPECT_EQ(fieldPixels(), std::vector<uint16_t>(320 * 240, 0));   // the frame buffer is untouched
 
-    // Text running off the screen's edge stops there instead of writing past it.
+    // Text running off the screen's edges stops there instead of writing past it
+    // (the shown picture has no guard band; what follows it must stay intact).
+    int locks = display.frameLocks;
+    std::vector<uint16_t> back(display.backBuffer, display.backBuffer + 320 * 240);
     drawTextOnScreen("WWWWWWWWWW", 300, 236, 0x2000);
+    drawTextOnScreen("WWWWWWWWWW", -4, -4, 0x2000);
     EXPECT_NE(display.visible[236 * 320 + 300], 0);
+    EXPECT_NE(display.visible[0], 0);
+    EXPECT_EQ(display.frameLocks, locks);
+    EXPECT_EQ(std::vector<uint16_t>(display.backBuffer, display.backBuffer + 320 * 240), back);
 }
 
 TEST(Font, DrawTextToPictureUsesOneColourAndNoUpperCasing)
