@@ -3,6 +3,7 @@
 #include <cstring>
 #include "platform/platform.h"
 #include "shell/game_state.h"
+#include "shell/shell.h"
 
 uint8_t keyState[256];
 JoyState joyState;
@@ -51,6 +52,9 @@ static void mergePad(const PlatPad &pad)
 // ============================================================================
 void readInput()
 {
+    // The window's close button ends the game at once, wherever it is.
+    if (platCloseRequested())
+        endGameNow();
     if (keyboardAcquired)
         platReadKeyboard(keyState);
     PlatPad pad;

@@ -27,6 +27,7 @@ struct Headless {
     void *keyHookUser;
     int keyboardReads;
     PlatPad pad;
+    bool closeRequested;
     PlatEvent events[256];          // waiting events, oldest first
     int eventCount;
     HeadlessMessageBox boxes[8];

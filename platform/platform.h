@@ -54,6 +54,7 @@ void platWaitEvent();                       // sleeps until an event arrives
 // --- input -----------------------------------------------------------------------
 void platReadKeyboard(uint8_t keys[256]);   // DirectInput-coded, 0x80 when down
 void platReadPad(PlatPad *pad);
+bool platCloseRequested();                 // the window's close button (or the system) asked to end
 
 // --- audio -----------------------------------------------------------------------
 // Opens the output and starts calling mix from the audio thread. False without a device.

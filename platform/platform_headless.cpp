@@ -117,6 +117,11 @@ void platReadKeyboard(uint8_t keys[256])
     memcpy(keys, headless.keys, 256);
 }
 
+bool platCloseRequested()
+{
+    return headless.closeRequested;
+}
+
 void platReadPad(PlatPad *pad)
 {
     *pad = headless.pad;

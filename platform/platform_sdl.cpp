@@ -14,6 +14,7 @@ struct SdlState {
     bool videoStarted;
     bool fullscreen;
     bool toggleFullscreen;     // Alt+Enter seen by the event filter
+    bool closeRequested;       // close button or quit signal seen by the event filter
     double nextStep;           // when the next step may be shown (seconds)
     SDL_GameController *pad;
     SDL_JoystickID padId;
@@ -34,8 +35,11 @@ static int SDLCALL keepEvent(void *, SDL_Event *ev)
 {
     switch (ev->type) {
     case SDL_QUIT:
+        sdl.closeRequested = true;
         return 1;
     case SDL_WINDOWEVENT:
+        if (ev->window.event == SDL_WINDOWEVENT_CLOSE)
+            sdl.closeRequested = true;
         return ev->window.event == SDL_WINDOWEVENT_CLOSE || ev->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                ev->window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev->window.event == SDL_WINDOWEVENT_EXPOSED;
     case SDL_KEYDOWN:
@@ -273,6 +277,11 @@ void platReadKeyboard(uint8_t keys[256])
             if (dik)
                 keys[dik] = 0x80;
         }
+}
+
+bool platCloseRequested()
+{
+    return sdl.closeRequested;
 }
 
 // ============================================================================

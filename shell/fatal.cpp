@@ -22,6 +22,20 @@ void shutdown()
 }
 
 // ============================================================================
+// endGameNow: the close button at any moment: music, kit, tune, display, exit 0
+// ============================================================================
+// Files the game writes are always complete (written aside and renamed), so
+// ending between two frames loses nothing.
+void endGameNow()
+{
+    if (shutdownHooks.stopMusic)
+        shutdownHooks.stopMusic();
+    shutdown();
+    destroyWindow();
+    exit(0);
+}
+
+// ============================================================================
 // fatalErrorReport: everything of a fatal error but the exit
 // ============================================================================
 void fatalErrorReport(const char *text)

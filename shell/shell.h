@@ -6,3 +6,4 @@
 void shutdown();                                 // stops the SID player, releases the display; safe to repeat
 bool pumpMessages();                             // handles waiting messages; false once the window has gone
 bool shellWindowClosed();                        // the window was closed: the flow must end now
+[[noreturn]] void endGameNow();                  // the window's close button: let everything go, exit 0

@@ -16,6 +16,7 @@
 #include "shell/game_flow.h"
 #include "shell/game_state.h"
 #include "shell/messages.h"
+#include "shell/music.h"
 #include "shell/samples.h"
 #include "shell/shutdown_hooks.h"
 #include "sound/sound.h"
@@ -46,6 +47,12 @@ static void stopSidPlayer()
     sidPlayer.stop();
 }
 
+static void stopMusicAndKit()
+{
+    stopAndFreeMusic();
+    soundClose();
+}
+
 // ============================================================================
 // connectScreens: the flow's screens and what follows a game over
 // ============================================================================
@@ -58,6 +65,7 @@ void connectScreens()
     flowHooks.loadWorld = loadWorldGraphics;
     afterGameOver = runHallOfFame;
     shutdownHooks.stopSidPlayer = stopSidPlayer;
+    shutdownHooks.stopMusic = stopMusicAndKit;
     if (!shell.gameFlow)   // tests and tools may bring their own
         shell.gameFlow = runGameFlow;
 }

@@ -61,3 +61,12 @@ TEST_F(InputTest, PadNeverClearsAHeldKey)
     EXPECT_EQ(keyState[DIK_LEFT], 0x80);
     EXPECT_EQ(keyState[DIK_RIGHT], 0x80);
 }
+
+TEST(InputClose, CloseButtonEndsTheGameAtOnceWithStatusZero)
+{
+    headlessReset();
+    initInput();
+    headless.closeRequested = true;
+    EXPECT_EXIT(readInput(), ::testing::ExitedWithCode(0), "");
+    headless.closeRequested = false;
+}

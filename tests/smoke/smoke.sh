@@ -108,6 +108,16 @@ title_game_and_back)
   wait_exit $game_pid 5
   [ "$status" = 0 ] || fail "status after Escape on the title: $status; stderr: $(cat "$work/err")"
   ;;
+closed_on_the_title)
+  # The window's close request (here the quit signal) ends the game at once, even on the title.
+  ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  find_window "Karvo DirectX Beta" >/dev/null || fail "no game window"
+  sleep 2
+  kill -TERM $game_pid
+  wait_exit $game_pid 2
+  [ "$status" = 0 ] || fail "status after the close request: $status"
+  ;;
 missing_effect_is_fatal)
   rm Data/Cry.raw
   ./KarvoWorlds >"$work/out" 2>"$work/err" &
