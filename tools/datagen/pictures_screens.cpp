@@ -50,11 +50,14 @@ static void ground(Canvas &c, Rgb centre, Rgb edge)
         }
 }
 
-// Rays of little stars round a point, for the celebrations.
-static void sparkles(Canvas &c, int count, int seed)
+// Little stars scattered over the picture, none inside the given box (the
+// place where texts will stand).
+static void sparkles(Canvas &c, int count, int seed, int boxX = 0, int boxY = 0, int boxW = 0, int boxH = 0)
 {
     for (int k = 0; k < count; k++) {
         int x = (int)(hashNoise(k, 1, seed) % 300) + 10, y = (int)(hashNoise(k, 2, seed) % 220) + 10;
+        if (x >= boxX - 2 && x < boxX + boxW + 2 && y >= boxY - 2 && y < boxY + boxH + 2)
+            continue;
         Rgb s = k % 3 ? Rgb{248, 216, 96} : Rgb{255, 255, 255};
         c.set(x, y, s);
         if (k % 2) {
@@ -96,7 +99,19 @@ Canvas screenPicture(int which)
             for (int x = 24; x < 296; x++)
                 c.set(x, y, ((x + y) % 2) ? Rgb{12, 12, 36} : Rgb{20, 20, 52});
         bigText(c, "HALL OF FAME", 16, 3, goldTop, goldBottom);
-        sparkles(c, 30, 2);
+        sparkles(c, 60, 2, 24, 56, 272, 140);
+        // A cut gem in each lower corner of the panel.
+        for (int side = 0; side < 2; side++) {
+            int gx = side ? 284 : 20, gy = 204;
+            for (int y = 0; y < 12; y++)
+                for (int x = 0; x < 16; x++) {
+                    int half = y < 4 ? 4 + y : 7 - (y - 4) * 7 / 8;
+                    if (std::abs(x - 8) > half || (y < 4 && std::abs(x - 8) > 3 + y))
+                        continue;
+                    Rgb col = y < 4 ? Rgb{200, 240, 255} : x < 8 ? Rgb{80, 176, 248} : Rgb{32, 112, 208};
+                    c.set(gx + x - 8 + 8, gy + y, col);
+                }
+        }
         // Laurel dots along the panel's edge.
         for (int x = 28; x < 296; x += 8) {
             c.set(x, 52, Rgb{96, 176, 72});
