@@ -244,18 +244,19 @@ static Canvas spikeTile(const WorldLook &w, bool up, int variant)
     return c;
 }
 
-// The exit: a shimmering gateway pattern that repeats in any group shape.
+// The exit: a column of rising light that repeats in any group shape; the
+// bright bands climb two pixels per phase.
 static Canvas exitTile(const WorldLook &w, int phase)
 {
     Canvas c(8, 8);
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++) {
-            double v = 0.5 + 0.3 * std::sin((x + y + phase * 2) / 8.0 * 2 * PI) +
-                       0.2 * std::sin((x - y - phase * 2) / 8.0 * 2 * PI);
-            c.set(x, y, w.shade("exit", v));
+            double beam = 0.5 + 0.35 * std::cos((x - 3.5) / 8.0 * 2 * PI);
+            double rise = 0.25 * std::sin((y + phase * 2 + (x % 2) * 4) / 8.0 * 2 * PI);
+            c.set(x, y, w.shade("exit", beam + rise - 0.1));
         }
-    int sx = (phase * 3 + 1) % 8, sy = (phase * 5 + 2) % 8;
-    c.set(sx, sy, {255, 255, 255});
+    c.set((phase * 3 + 1) % 8, 7 - (phase * 2) % 8, {255, 255, 255});
+    c.set((phase * 3 + 5) % 8, (11 - phase * 2) % 8, w.c("exit", 3));
     return c;
 }
 
