@@ -101,6 +101,20 @@ void SidPlayer::restartSubtune(int n)
     currentSubtune = n;
 }
 
+// Joins the timer thread of a player that was never stopped, so that the end
+// of the program cannot meet a running thread; nothing else is let go here.
+SidPlayer::~SidPlayer()
+{
+    if (timer.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(timerMutex);
+            timerQuit = true;
+        }
+        timerWake.notify_all();
+        timer.join();
+    }
+}
+
 // Ends the timer (no play call starts afterwards), silences the chip and
 // takes it out of the sound output. Safe to call again.
 void SidPlayer::stop()

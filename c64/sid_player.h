@@ -22,6 +22,8 @@ struct SidPlayer {
     bool timerRunning;
     bool timerQuit;
 
+    ~SidPlayer();             // a program that ends without stop must not end with a running timer
+
     void start();
     void stop();
     void selectSubtune(int n);

@@ -147,3 +147,22 @@ TEST_F(SidPlayerTest, EmptyPathMeansTheGamesOwnTuneFoundRegardlessOfCase)
     EXPECT_TRUE(sidPlayer.enabled);
     EXPECT_EQ(initCalls(), std::vector<int>({4}));
 }
+
+TEST(SidPlayerLifetime, EndingTheProgramWithoutStopJoinsTheTimer)
+{
+    // A child process starts the player and returns from main without stop.
+    EXPECT_EXIT(
+        {
+            ScratchFolder scratch;
+            std::string path = scratch.path + "/probe.sid";
+            writeBytes(path, makePsid(0x7C, 0x1000, 0x1010, 0x1000, probeProgram));
+            SidWriteRecorder *recorder = new SidWriteRecorder();
+            c64Memory.sidOutput = sidRecorderOutput(recorder);
+            settings.hardSidEnabled = true;
+            snprintf(settings.sidTunePath, sizeof settings.sidTunePath, "%s", path.c_str());
+            sidPlayer.start();
+            waitMs(50);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
