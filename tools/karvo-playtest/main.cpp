@@ -1,0 +1,125 @@
+// karvo-playtest: searches a way through stages from their start (power 0,
+// no cheat) to the exit, writes each as a demo file, replays it through
+// karvo-replay's runner and prints a table of frames, time left and effort.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include "gameplay/level.h"
+#include "gameplay/stage_table.h"
+#include "tools/karvo-playtest/search.h"
+#include "tools/karvo-replay/replay.h"
+
+// Plays the written demo as karvo-replay would: a fresh run with the variant's start.
+static ReplayResult replayDemo(const std::string &path, int stage, const StartVariant &v)
+{
+    levelRandomState = 1;
+    ReplayOptions o;
+    o.stage = stage;
+    o.demoFile = path;
+    o.power = v.power;
+    o.rngSkip = v.rngSkip;
+    o.draw = false;
+    ReplayResult r{};
+    std::string error;
+    if (!runReplay(o, r, error)) {
+        fprintf(stderr, "karvo-playtest: %s\n", error.c_str());
+        r.result = -1;
+    }
+    return r;
+}
+
+// The tally has counted the time away by the end of a replay; the time left at
+// the exit follows from the frames: one unit goes on the first frame and every 85th.
+static int timeLeftAtExit(long frames)
+{
+    long played = frames - 1;   // the frame that touches the exit ends before the clock
+    return std::max(0, 69 - (int)((played + 84) / 85));
+}
+
+// "P:R" pairs: power level and numbers drawn from the level generator.
+static bool parseVariant(const std::string &text, StartVariant &v)
+{
+    return sscanf(text.c_str(), "%d:%ld", &v.power, &v.rngSkip) == 2 && v.power >= 0 && v.rngSkip >= 0;
+}
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"Finds a way through Karvo Worlds stages and writes it as demo files."};
+    std::vector<int> stages;
+    std::string outDir = ".", output;
+    std::vector<std::string> variantTexts;
+    SearchOptions options;
+    app.add_option("--stage", stages, "Stages to solve (default: all 19)")->check(CLI::Range(1, 19));
+    app.add_option("--out", outDir, "Folder for stageNN.dmo (default: the current folder)");
+    app.add_option("--output", output, "File name for the demo of a single stage");
+    app.add_option("--variant", variantTexts,
+                   "POWER:RNGSKIP start that the keys must also work from (repeatable; default 0:0)");
+    app.add_option("--width", options.beamWidth, "Nodes kept per step (default 300)")->check(CLI::Range(1, 100000));
+    app.add_option("--step", options.stepFrames, "Frames one key choice is held (default 4)")->check(CLI::Range(1, 64));
+    CLI11_PARSE(app, argc, argv);
+    if (stages.empty())
+        for (int s = 1; s <= STAGE_COUNT; s++)
+            stages.push_back(s);
+    if (!output.empty() && stages.size() != 1) {
+        fprintf(stderr, "karvo-playtest: --output needs exactly one --stage\n");
+        return 2;
+    }
+    if (!variantTexts.empty()) {
+        options.variants.clear();
+        for (const std::string &t : variantTexts) {
+            StartVariant v;
+            if (!parseVariant(t, v)) {
+                fprintf(stderr, "karvo-playtest: --variant '%s' is not POWER:RNGSKIP\n", t.c_str());
+                return 2;
+            }
+            options.variants.push_back(v);
+        }
+    }
+
+    buildTileClassTable();
+    buildBounceTable();
+    int failures = 0;
+    nlohmann::json table = nlohmann::json::array();
+    printf("stage  frames  timeLeft  nodes     frames simulated  seconds\n");
+    for (int stage : stages) {
+        if (!stageTable[stage].block) {
+            printf("%5d  not built\n", stage);
+            failures++;
+            continue;
+        }
+        options.stage = stage;
+        SearchResult r = searchStage(options);
+        if (!r.found) {
+            printf("%5d  no way found (got to x %.0f; %ld nodes, %.1f s)\n", stage, r.bestWorldX,
+                   r.nodesExpanded, r.seconds);
+            fflush(stdout);
+            failures++;
+            continue;
+        }
+        char name[32];
+        snprintf(name, sizeof name, "stage%02d.dmo", stage);
+        std::string path = output.empty() ? outDir + "/" + name : output;
+        if (!writeFileAtomically(path, demoBytes(stageTable[stage].theme, stage, r.keys))) {
+            fprintf(stderr, "karvo-playtest: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        // the written file must play to the exit from every start it was searched for
+        int worstTime = 69;
+        bool proven = true;
+        for (const StartVariant &v : options.variants) {
+            ReplayResult check = replayDemo(path, stage, v);
+            proven &= check.result == 1;
+            worstTime = std::min(worstTime, timeLeftAtExit(check.frames));
+        }
+        ReplayResult plain = replayDemo(path, stage, options.variants[0]);
+        printf("%5d  %6ld  %8d  %8ld  %16ld  %7.1f%s\n", stage, plain.frames, worstTime, r.nodesExpanded,
+               r.framesSimulated, r.seconds, proven ? "" : "  REPLAY FAILED");
+        fflush(stdout);
+        failures += !proven;
+        table.push_back({{"stage", stage}, {"frames", plain.frames}, {"timeLeft", worstTime},
+                         {"nodes", r.nodesExpanded}, {"framesSimulated", r.framesSimulated},
+                         {"seconds", r.seconds}, {"proven", proven}});
+    }
+    fprintf(stderr, "%s\n", table.dump().c_str());
+    return failures ? 1 : 0;
+}
