@@ -150,7 +150,8 @@ TEST_F(SidPlayerTest, EmptyPathMeansTheGamesOwnTuneFoundRegardlessOfCase)
 
 TEST(SidPlayerLifetime, EndingTheProgramWithoutStopJoinsTheTimer)
 {
-    // A child process starts the player and returns from main without stop.
+    // A child process starts the player and ends without stop.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ScratchFolder scratch;
