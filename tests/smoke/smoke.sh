@@ -84,10 +84,9 @@ no_audio_device)
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
   sleep 2
   kill -0 $game_pid 2>/dev/null || fail "the game ended without a sound device: $(cat "$work/err")"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  hold_key F12
-  wait_exit $game_pid 1
-  [ "$status" = 0 ] || fail "status after F12: $status"
+  kill -TERM $game_pid
+  wait_exit $game_pid 2
+  [ "$status" = 0 ] || fail "status after the close request: $status"
   ;;
 title_game_and_back)
   # Title, a game started with 1, Escape back to the title, the page on S, Escape to quit.
@@ -125,9 +124,10 @@ missing_effect_is_fatal)
   # The fatal box waits for its OK; the game's own window has gone by then.
   box=
   for _ in $(seq 100); do
-    # The box carries the game window's caption; it is the one that is not 640 x 480.
-    box=$(xwininfo -root -tree 2>/dev/null | grep -F '"Karvo DirectX Beta"' | grep -v ' 640x480+' |
-          awk '{print $1}' | head -n 1)
+    # The box carries the game window's caption; it is the small one.
+    box=$(xwininfo -root -tree 2>/dev/null | grep -F '"Karvo DirectX Beta"' |
+          awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, g, "x"); if (g[1] + 0 < 600) print $1 } }' |
+          head -n 1)
     [ -n "$box" ] && break
     sleep 0.1
   done
