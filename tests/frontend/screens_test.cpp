@@ -18,6 +18,7 @@
 #include "frontend/settings.h"
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
+#include "gameplay/level_loop.h"
 #include "gameplay/stage_table.h"
 #include "platform/headless.h"
 #include "shell/game_state.h"
@@ -313,4 +314,59 @@ TEST_F(ScreensTest, MissingOrBrokenDemoEndsTheGame)
     EXPECT_EXIT(playDemo("record.dmo"), ::testing::ExitedWithCode(1), "Demo-File record.dmo not found");
     std::ofstream("record.dmo", std::ios::binary) << std::string("\x09\x01", 2);
     EXPECT_EXIT(playDemo("record.dmo"), ::testing::ExitedWithCode(1), "Demo-File record.dmo not found");
+}
+
+// --- recording and playing back a stage attempt ---------------------------------
+
+static long fileSize(const char *name)
+{
+    std::error_code e;
+    auto n = fs::file_size(name, e);
+    return e ? -1 : (long)n;
+}
+
+TEST_F(ScreensTest, EachAttemptOverwritesTheRecording)
+{
+    game.demoMode = 1;
+    snprintf(game.demoPath, sizeof game.demoPath, "RECORD.DMO");
+    game.worldTheme = 0;
+    loadWorldGraphics();
+    for (int frames : {40, 12}) {
+        static int escapeAt;
+        escapeAt = headless.keyboardReads + frames;
+        keyScript = [](int read, uint8_t keys[256]) {
+            keys[DIK_RIGHT] = 0x80;
+            if (read == escapeAt)
+                keys[DIK_ESCAPE] = 0x80;
+        };
+        game.stage = 1;
+        game.timeLeft = 69;
+        int shown = headless.framesPresented;
+        EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), 255);
+        int attemptFrames = headless.framesPresented - shown;
+        std::ifstream f("RECORD.DMO", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 6u);
+        EXPECT_EQ(bytes[0], 0);                 // theme
+        EXPECT_EQ(bytes[1], 1);                 // stage
+        EXPECT_EQ((long)bytes.size(), 2 + 4L * attemptFrames);
+        EXPECT_EQ((uint8_t)bytes[3], 0x80);     // Right held in the first frame
+        EXPECT_EQ((uint8_t)bytes[bytes.size() - 1], 0x80);   // the Escape that ended it
+    }
+    EXPECT_LT(fileSize("RECORD.DMO"), 2 + 4 * 40);
+}
+
+TEST_F(ScreensTest, PlaybackEndsAsEscapeAtTheEndOfItsFileAndDisarmsRecording)
+{
+    game.demoMode = 1;                          // armed on the title screen earlier
+    std::string demo("\x00\x01", 2);
+    for (int i = 0; i < 30; i++)
+        demo += std::string("\x00\x80\x00\x00", 4);   // walk right for 30 frames
+    std::ofstream("record.dmo", std::ios::binary) << demo;
+    int shown = headless.framesPresented;
+    playDemo("RECORD.DMO");
+    EXPECT_GE(headless.framesPresented - shown, 31);
+    EXPECT_LT(headless.framesPresented - shown, 200);   // no live keys: the file's end stopped it
+    EXPECT_EQ(game.demoMode, 0);
+    EXPECT_EQ(game.stage, 1);
 }
