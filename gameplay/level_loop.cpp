@@ -126,14 +126,20 @@ static void runGameOver()
         afterGameOver();
 }
 
-// What the time bonus tally shows this frame: the count, and the blinking prompt.
+// The tally's count line; a one-digit time shows with a leading 0.
+void formatTallyLine(char *line, size_t size, int32_t timeLeft, int32_t score)
+{
+    snprintf(line, size, "%2d   x    40 = %6d", timeLeft, score);
+    if (line[0] == ' ')
+        line[0] = '0';
+}
+
+// What the time bonus tally shows every frame.
 static void drawTallyTexts()
 {
     char line[64];
     drawText("TIME    BONUS   SCORE", -255, 70, textColour);
-    snprintf(line, sizeof line, "%2d   x    40 = %6d", game.timeLeft, game.score);
-    if (line[0] == ' ')
-        line[0] = '0';
+    formatTallyLine(line, sizeof line, game.timeLeft, game.score);
     drawText(line, -255, 80, textColour);
 }
 

@@ -1,6 +1,7 @@
 // One stage from its first frame to its end: the frame loop, the HUD, death,
 // the game-over display and the time bonus tally.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum { LEVEL_ESCAPED = 255, LEVEL_LIFE_LOST = 0, LEVEL_COMPLETED = 1 };
@@ -39,6 +40,8 @@ FrameOutcome simulateFrame();
 void tallyCount(Tally &tally);
 // Escape during the tally: the units left are worth 50 each.
 void tallyEscape();
+// The tally's count line, "05   x    40 =    200" for 5 units and 200 points.
+void formatTallyLine(char *line, size_t size, int32_t timeLeft, int32_t score);
 
 // Demo hook: the file of demoPath for recording (demoMode 1) or playback (2).
 // A file that cannot be created or opened leaves the stage without it.

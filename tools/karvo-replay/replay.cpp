@@ -105,6 +105,8 @@ struct ScriptCursor {
 
 static bool drawing;
 
+enum { DEFAULT_FRAME_LIMIT = 500000 };   // over an hour and a half of game time
+
 void setupReplay(const ReplayOptions &options)
 {
     headlessReset();
@@ -271,6 +273,8 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
         }
     }
 
+    // a player who stands still never ends the stage; the runner always does
+    const long frameLimit = options.maxFrames >= 0 ? options.maxFrames : DEFAULT_FRAME_LIMIT;
     memset(keyState, 0, sizeof keyState);
     beginStage(block, length);
     openDemoFile();
@@ -281,7 +285,7 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
     for (;;) {
         if (ticks.dying && ticks.leaving)
             break;
-        if (options.maxFrames >= 0 && frames >= options.maxFrames) {
+        if (frames >= frameLimit) {
             cut = true;
             break;
         }

@@ -19,7 +19,7 @@ struct ReplayOptions {
     std::vector<KeyRun> keys;    // the key script; nothing held after its end
     int lives = 4, score = 0, power = 0;
     long rngSkip = 0;
-    long maxFrames = -1;         // -1: no limit
+    long maxFrames = -1;         // -1: the default limit, so that every run ends
     std::string recordFile;      // keys played, as a demo file
     std::string traceFile;       // one JSON object per frame
     std::vector<std::pair<long, std::string>> dumps;   // frame (-1 = last) -> PNG file
