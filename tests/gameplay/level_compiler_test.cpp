@@ -59,6 +59,7 @@ TEST(LevelCompiler, RejectsBrokenSourcesWithFileLineAndColumn)
         {source(6, "walker0 0 20\n"), "t.txt:38:1: enemy at column 0, row 20 lies outside the map (columns 1-5, rows 0-24)"},
         {source(6, "walker0 2 25\n"), "t.txt:38:1: enemy at column 2, row 25 lies outside the map (columns 1-5, rows 0-24)"},
         {source(6, "dragon 2 20\n"), "t.txt:38:1: unknown enemy kind 'dragon'"},
+        {source(6, "9 2 20\n"), "t.txt:38:1: unknown enemy kind '9'"},   // no sprite row for it
         {source(6, "walker0 2\n"), "t.txt:38:1: enemy lines are KIND COLUMN ROW"},
         {"length 9999999\n" + wide, "t.txt:1:8: length must be a number from 0 to 20000"},
     };

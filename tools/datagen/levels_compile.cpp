@@ -8,7 +8,7 @@
 //   map                    exactly 25 lines of equal width, one character per tile
 //   enemies                one line per entry: KIND COLUMN ROW (up to 32)
 //
-// KIND is a type code or one of the names in enemyKinds below.
+// KIND is one of the names in enemyKinds below, or its type code.
 #include "tools/datagen/levels_compile.h"
 #include <cstdio>
 #include <algorithm>
@@ -165,7 +165,12 @@ bool compileLevelSource(const std::string &fileName, const std::string &text,
             for (const EnemyKind &k : enemyKinds)
                 if (w[0] == k.name)
                     code = k.code;
-            if (code < 0 && !parseNumber(w[0], 0, 255, code)) {
+            // numbers name the same kinds: a code without a sprite row of its own is refused
+            bool known = code >= 0;
+            if (!known && parseNumber(w[0], 0, 255, code))
+                for (const EnemyKind &k : enemyKinds)
+                    known |= k.code == code;
+            if (!known) {
                 src.fail(lineNo, at[0], "unknown enemy kind '" + w[0] + "'");
                 break;
             }
