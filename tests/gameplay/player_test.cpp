@@ -83,25 +83,21 @@ TEST_F(PlayerMovement, UpPressedInTheAirJumpsAgainRightAfterLanding)
     standOnFlatGround();
     hold({DIK_UP});
     run(10);
-    hold({});
-    run(5);
+    hold({});   // the release re-arms the jump
+    run(10);
     hold({DIK_UP});
-    int frames = 0;
-    while (player.playerDy != -3.0 && frames < 300) {
-        bool wasGrounded = player.playerY == 136 && player.playerDy == 0;
+    int landedAt = -1, jumpedAt = -1;
+    for (int frame = 0; frame < 300 && jumpedAt < 0; frame++) {
         run(1);
-        frames++;
-        if (wasGrounded)
-            break;
+        if (landedAt < 0 && player.playerY == 136 && player.belowClass == TileClass::Solid)
+            landedAt = frame;
+        if (landedAt >= 0 && player.playerDy == -3.0)
+            jumpedAt = frame;
     }
-    // the jump comes within 8 frames of touching the ground
-    int grounded = 0;
-    while (player.playerDy != -3.0 && grounded < 9) {
-        run(1);
-        grounded++;
-    }
-    EXPECT_EQ(player.playerDy, -3.0);
-    EXPECT_LE(grounded, 8);
+    ASSERT_GE(landedAt, 0);
+    ASSERT_GE(jumpedAt, 0);
+    EXPECT_LE(jumpedAt - landedAt, 8);
+    EXPECT_EQ(playedEffects.size(), 2u);
 }
 
 TEST_F(PlayerMovement, EarlyReleaseCutsOnlyAFastRise)
