@@ -283,6 +283,12 @@ void playerMoveStep()
     if (!ticks.dying)
         applyContacts();
     moveAndScroll();
+    // The far background follows right at 1/6 and left at 1/4 of the camera's
+    // moves; it must stay inside its 960-pixel picture however the player roams.
+    if (camera.backgroundScroll < 0)
+        camera.backgroundScroll = 0;
+    if (camera.backgroundScroll > BACKGROUND_SCROLL_MAX)
+        camera.backgroundScroll = BACKGROUND_SCROLL_MAX;
     player.playerY += player.playerDy;
     chooseFrame();
 }

@@ -20,6 +20,8 @@ struct Player {
     TileClass belowClass, aboveClass, rightClass, leftClass;   // latest probe
 };
 
+enum { BACKGROUND_SCROLL_MAX = 960 - 320 };   // the widest window of the background picture
+
 struct Camera {
     double scrollX;            // world x of the play field's left edge
     double backgroundScroll;   // first column of the far background

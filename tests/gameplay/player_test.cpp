@@ -242,3 +242,22 @@ TEST_F(PlayerMovement, HeadOnAnExitTileCompletesTheStage)
     EXPECT_EQ(run(300), FRAME_EXIT_REACHED);
     EXPECT_FALSE(ticks.dying);
 }
+
+TEST_F(PlayerMovement, BackgroundStaysInsideItsPictureThereAndBack)
+{
+    standOnFlatGround(400);
+    level.levelBuffer[LEVEL_HEADER_SIZE + 25 * 380] = 255;
+    double lowest = 0, highest = 0;
+    for (int key : {DIK_RIGHT, DIK_LEFT}) {
+        hold({key});
+        for (int i = 0; i < 4000; i++) {
+            run(1);
+            lowest = std::min(lowest, camera.backgroundScroll);
+            highest = std::max(highest, camera.backgroundScroll);
+        }
+    }
+    EXPECT_EQ(camera.scrollX, 0);   // all the way back
+    EXPECT_GE(lowest, 0);
+    EXPECT_LE(highest, BACKGROUND_SCROLL_MAX);
+    EXPECT_GT(highest, 300);
+}
