@@ -36,11 +36,14 @@ struct FrameTiming {
 };
 static FrameTiming timing;
 
-// Reads the keys again and again until the key is let go (or the window is gone).
+// Reads the keys again and again until the key is let go (or the window is gone),
+// a step at a time: the wait neither spins the processor nor stops game time.
 static void waitForRelease(int dik)
 {
-    while (keyDown(dik) && !shellWindowClosed())
+    while (keyDown(dik) && !shellWindowClosed()) {
+        platPaceFrame();
         readInput();
+    }
 }
 
 // Version label and HUD heading in the standard text colour.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include "tools/karvo-replay/flow_replay.h"
 #include "tools/karvo-replay/replay.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
     ReplayOptions options;
     std::string gameDir = ".", keysFile;
     std::vector<std::string> dumpSpecs;
-    bool info = false, noDraw = false;
+    bool info = false, noDraw = false, flow = false;
     app.add_option("--game-dir", gameDir, "Game folder holding Data/ (default: the current folder)");
     auto *stageOpt = app.add_option("--stage", options.stage, "Stage of the stage table (1-19)")->check(CLI::Range(1, 19));
     auto *levelOpt = app.add_option("--level", options.levelFile, "Raw level block file (up to 20000 bytes)");
@@ -62,6 +63,8 @@ int main(int argc, char **argv)
     app.add_option("--dump", dumpSpecs, "FRAME:FILE.png - the play field of a frame (a number or last)");
     app.add_flag("--no-draw", noDraw, "Skip drawing the scene (no Data/ needed)");
     app.add_flag("--info", info, "Print the stage table as JSON");
+    app.add_flag("--flow", flow, "Run the whole game from start-up (title, games, hall of fame) with --keys; "
+                                 "--max-frames cuts it (default 100000)");
     stageOpt->excludes(levelOpt);
     demoOpt->excludes(keysOpt);
     try {
@@ -75,8 +78,8 @@ int main(int argc, char **argv)
         printf("%s\n", stageTableJson().c_str());
         return 0;
     }
-    if (options.stage == 0 && options.levelFile.empty())
-        return fail("give --stage N or --level FILE (or --info)");
+    if (options.stage == 0 && options.levelFile.empty() && !flow)
+        return fail("give --stage N or --level FILE (or --info, or --flow)");
 
     if (!keysFile.empty()) {
         std::ifstream in(keysFile);
@@ -105,6 +108,13 @@ int main(int argc, char **argv)
     if ((options.draw || !options.dumps.empty()) && !fs::is_directory("Data") && !fs::is_directory("data"))
         return fail("no Data folder in " + gameDir + " (give --game-dir, or --no-draw)");
 
+    if (flow) {
+        FlowReplayOptions flowOptions;
+        flowOptions.keys = options.keys;
+        if (options.maxFrames >= 0)
+            flowOptions.maxFrames = options.maxFrames;
+        return runFlowReplay(flowOptions);
+    }
     setupReplay(options);
     ReplayResult result;
     std::string error;
