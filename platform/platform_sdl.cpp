@@ -38,10 +38,14 @@ static int SDLCALL keepEvent(void *, SDL_Event *ev)
         sdl.closeRequested = true;
         return 1;
     case SDL_WINDOWEVENT:
+        // All of them: the renderer follows size changes through them.
         if (ev->window.event == SDL_WINDOWEVENT_CLOSE)
             sdl.closeRequested = true;
-        return ev->window.event == SDL_WINDOWEVENT_CLOSE || ev->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-               ev->window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev->window.event == SDL_WINDOWEVENT_EXPOSED;
+        return 1;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_DISPLAYEVENT:
+        return 1;
     case SDL_KEYDOWN:
         if (ev->key.keysym.scancode == SDL_SCANCODE_RETURN && (ev->key.keysym.mod & KMOD_ALT) && !ev->key.repeat) {
             sdl.toggleFullscreen = true;
