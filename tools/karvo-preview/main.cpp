@@ -18,6 +18,7 @@
 #include "gameplay/stage_table.h"
 #include "shell/game_state.h"
 #include "tools/karvo-preview/preview.h"
+#include "tools/png/png_out.h"
 
 static std::string outDir;
 static int failures;

@@ -1,7 +1,7 @@
 // The headless runner's stage loop: the level loop's frame with the keys
 // coming from a script or a demo, the waits answered at once.
 #include "tools/karvo-replay/replay.h"
-#include <png.h>
+#include "tools/png/png_out.h"
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -128,40 +128,10 @@ void setupReplay(const ReplayOptions &options)
 // The play field as an 8-bit RGB PNG.
 static bool writeFieldPng(const std::string &path)
 {
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, FIELD_WIDTH, FIELD_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    PixelLayout layout = readPixelLayout();
-    std::vector<uint8_t> row(FIELD_WIDTH * 3);
-    auto channel = [](uint16_t v, int shift, int width) {
-        int max = (1 << width) - 1;
-        return (uint8_t)(((v >> shift) & max) * 255 / max);
-    };
     lockFrameBuffer();
-    for (int y = 0; y < FIELD_HEIGHT; y++) {
-        const uint16_t *p = fieldPixel(0, y);
-        for (int x = 0; x < FIELD_WIDTH; x++) {
-            row[3 * x] = channel(p[x], layout.redShift, layout.redWidth);
-            row[3 * x + 1] = channel(p[x], layout.greenShift, layout.greenWidth);
-            row[3 * x + 2] = channel(p[x], layout.blueShift, layout.blueWidth);
-        }
-        png_write_row(png, row.data());
-    }
+    bool written = writePng(path, fieldPixel(0, 0), FIELD_WIDTH, FIELD_HEIGHT, frameBuffer.pitch / 2, 1);
     unlockFrameBuffer();
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    return written;
 }
 
 // One line of the trace.

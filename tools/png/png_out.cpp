@@ -2,7 +2,8 @@
 #include <png.h>
 #include <cstdio>
 #include "display/display.h"
-#include "tools/karvo-preview/preview.h"
+#include "tools/png/png_out.h"
+#include <vector>
 
 // Display pixel to 8-bit RGB, whatever the layout.
 static void toRgb(uint16_t p, const PixelLayout &l, png_byte *out)
