@@ -106,6 +106,14 @@ void drawLevelFrame()
     unlockFrameBuffer();
 }
 
+// A whole-field picture half and half over the scene just drawn.
+static void blendOverScene(const uint16_t *picture)
+{
+    lockFrameBuffer();
+    blendField(picture, 320);
+    unlockFrameBuffer();
+}
+
 // The game-over picture over the moving enemies, then the hall of fame.
 static void runGameOver()
 {
@@ -114,9 +122,7 @@ static void runGameOver()
         copyFieldToBackBuffer();
         drawLevelScene(camera.scrollX);
         updateEnemies();   // they go on moving under the picture
-        lockFrameBuffer();
-        blendField(gameOverPicture, 320);
-        unlockFrameBuffer();
+        blendOverScene(gameOverPicture);
         soundPoll();
         flip();
         readInput();
@@ -155,9 +161,7 @@ static int runTally()
             return LEVEL_COMPLETED;
         copyFieldToBackBuffer();
         drawLevelScene(camera.scrollX);
-        lockFrameBuffer();
-        blendField(levelCompletedPicture, 320);
-        unlockFrameBuffer();
+        blendOverScene(levelCompletedPicture);
         tallyCount(tally);
         lockFrameBuffer();
         drawTallyTexts();
