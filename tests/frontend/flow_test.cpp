@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "c64/sid_player.h"
 #include "frontend/settings.h"
 #include "platform/headless.h"
 #include "shell/game_flow.h"
@@ -167,4 +168,25 @@ TEST_F(FlowTest, WindowClosedBetweenAttemptsEndsTheFlow)
     EXPECT_TRUE(shellWindowClosed());
     EXPECT_EQ(script.titleCalls, 1u);
     EXPECT_EQ(callsOf(SOUND_CALL_CLOSE), 1);
+}
+
+TEST_F(FlowTest, WithTheC64PlayerTheWorldsChooseSubtunesAndNoModules)
+{
+    static std::vector<int> subtunes;
+    subtunes.clear();
+    settings.hardSidEnabled = true;
+    sidPlayer.start();
+    ASSERT_TRUE(sidPlayer.enabled);
+    flowHooks.playStage = [](int) {
+        subtunes.push_back(sidPlayer.currentSubtune);
+        return 1;
+    };
+    script.titleResults = {0, 255};
+    runGameFlow();
+    // Stages 1-19: world 0 and 1 play subtune 1, caves 2, the second caves 5;
+    // the title world (10-13) and lava (16-19) keep the subtune before them.
+    EXPECT_EQ(subtunes, (std::vector<int>{1, 1, 1, 2, 1, 1, 5, 5, 5, 5, 5, 5, 5, 2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(modulesLoaded(), std::vector<std::string>{});
+    EXPECT_EQ(sidPlayer.currentSubtune, 0);      // stopped when the flow ended
+    settings.hardSidEnabled = false;
 }
