@@ -12,3 +12,4 @@ int generateMusic(const std::string &assetsDir, const std::string &outDir);
 int generateLevels(const std::string &assetsDir, const std::string &outDir);
 int generateSid(const std::string &assetsDir, const std::string &outDir);
 int generatePictures(const std::string &assetsDir, const std::string &outDir);
+int generateDemos(const std::string &assetsDir, const std::string &outDir);

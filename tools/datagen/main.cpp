@@ -14,6 +14,7 @@ static const GeneratorEntry generators[] = {
     {"levels", generateLevels},
     {"sid", generateSid},
     {"pictures", generatePictures},
+    {"demos", generateDemos},
 };
 
 int main(int argc, char **argv)
