@@ -46,6 +46,7 @@ protected:
     {
         headlessReset();
         resetGameState();
+        shell = Shell{};
         connectScreens();
         settings = Settings{44100, false, false, ""};
         script = FlowScript{};

@@ -22,6 +22,7 @@
 #include "gameplay/stage_table.h"
 #include "platform/headless.h"
 #include "shell/game_state.h"
+#include "shell/messages.h"
 #include "shell/music.h"
 #include "shell/samples.h"
 #include "shell/startup.h"
@@ -64,6 +65,7 @@ protected:
     void SetUp() override
     {
         keyScript = nullptr;
+        shell.windowClosed = false;
         initInput();
         headless.keyHook = scriptedKeys;
         headless.keyboardReads = 0;
