@@ -55,6 +55,8 @@ int main(int argc, char **argv)
     app.add_option("--variant", variantTexts,
                    "POWER:RNGSKIP start that the keys must also work from (repeatable; default 0:0)");
     app.add_option("--width", options.beamWidth, "Nodes kept per step (default 300)")->check(CLI::Range(1, 100000));
+    bool effort = false;
+    app.add_flag("--effort", effort, "Also find the narrowest beam (1, 2, 4 ... up to --width) that still gets through");
     app.add_option("--step", options.stepFrames, "Frames one key choice is held (default 4)")->check(CLI::Range(1, 64));
     CLI11_PARSE(app, argc, argv);
     if (stages.empty())
@@ -80,7 +82,7 @@ int main(int argc, char **argv)
     buildBounceTable();
     int failures = 0;
     nlohmann::json table = nlohmann::json::array();
-    printf("stage  frames  timeLeft  nodes     frames simulated  seconds\n");
+    printf("stage  frames  timeLeft  narrowest  deaths  nodes     frames simulated  seconds\n");
     for (int stage : stages) {
         if (!stageTable[stage].block) {
             printf("%5d  not built\n", stage);
@@ -88,7 +90,17 @@ int main(int argc, char **argv)
             continue;
         }
         options.stage = stage;
+        // the narrowest beam that still finds a way: 1 means running straight on is enough
+        int narrowest = 0;
+        if (effort) {
+            SearchOptions probe = options;
+            for (probe.beamWidth = 1; probe.beamWidth < options.beamWidth && !narrowest; probe.beamWidth *= 2)
+                if (searchStage(probe).found)
+                    narrowest = probe.beamWidth;
+        }
         SearchResult r = searchStage(options);
+        if (effort && !narrowest && r.found)
+            narrowest = options.beamWidth;
         if (!r.found) {
             printf("%5d  no way found (got to x %.0f; %ld nodes, %.1f s)\n", stage, r.bestWorldX,
                    r.nodesExpanded, r.seconds);
@@ -112,12 +124,13 @@ int main(int argc, char **argv)
             worstTime = std::min(worstTime, timeLeftAtExit(check.frames));
         }
         ReplayResult plain = replayDemo(path, stage, options.variants[0]);
-        printf("%5d  %6ld  %8d  %8ld  %16ld  %7.1f%s\n", stage, plain.frames, worstTime, r.nodesExpanded,
-               r.framesSimulated, r.seconds, proven ? "" : "  REPLAY FAILED");
+        double deaths = r.nodesExpanded ? 100.0 * r.deadEnds / r.nodesExpanded : 0;
+        printf("%5d  %6ld  %8d  %9d  %5.1f%%  %8ld  %16ld  %7.1f%s\n", stage, plain.frames, worstTime, narrowest,
+               deaths, r.nodesExpanded, r.framesSimulated, r.seconds, proven ? "" : "  REPLAY FAILED");
         fflush(stdout);
         failures += !proven;
         table.push_back({{"stage", stage}, {"frames", plain.frames}, {"timeLeft", worstTime},
-                         {"nodes", r.nodesExpanded}, {"framesSimulated", r.framesSimulated},
+                         {"nodes", r.nodesExpanded}, {"narrowestBeam", narrowest}, {"deathsPercent", deaths}, {"framesSimulated", r.framesSimulated},
                          {"seconds", r.seconds}, {"proven", proven}});
     }
     fprintf(stderr, "%s\n", table.dump().c_str());

@@ -189,8 +189,10 @@ SearchResult searchStage(const SearchOptions &options)
                                (player.playerDx > 0 ? 2 : player.playerDx < 0 ? 1 : 0);
                 }
                 result.nodesExpanded++;
-                if (!alive)
+                if (!alive) {
+                    result.deadEnds++;
                     continue;
+                }
                 history.push_back(HistoryEntry{node.history, (uint8_t)c});
                 next.push_back(Node{slot * variants, (int)history.size() - 1,
                                     allAtExit ? 1e9 : worstX, cell});

@@ -30,6 +30,7 @@ struct SearchResult {
     std::vector<FrameKeys> keys;  // from the first frame to the one that reaches the exit
     long framesSimulated = 0;     // search effort
     long nodesExpanded = 0;
+    long deadEnds = 0;            // key choices that got the player killed
     double bestWorldX = 0;        // how far the search got
     double seconds = 0;
 };
