@@ -53,8 +53,8 @@ int generateLevels(const std::string &assetsDir, const std::string &outDir)
         snprintf(name, sizeof name, "stage%02d.txt", stage);
         std::string path = assetsDir + "/levels/" + name, text;
         if (!readText(path, text)) {
-            table += "    {nullptr, 0, 0},\n";
-            continue;
+            fprintf(stderr, "%s: cannot read; every stage of the game needs its source\n", path.c_str());
+            return 1;
         }
         CompiledLevel level;
         if (!compileFile(path, std::string("levels/") + name, level))
