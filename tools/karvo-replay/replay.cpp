@@ -117,10 +117,15 @@ void setupReplay(const ReplayOptions &options)
     effectSink = nullptr;   // the runner is silent
     drawing = options.draw || !options.dumps.empty();
     if (drawing) {
+        // Start-up order: the first title sheet fixes the key colour of every
+        // world; the hall of fame picture loaded first would fix a wrong one.
+        game.worldTheme = 3;
+        loadWorldGraphics();
         loadStartupPictures();
         game.worldTheme = options.theme >= 0 ? options.theme
                           : options.stage > 0 ? stageTable[options.stage].theme : 0;
-        loadWorldGraphics();
+        if (game.worldTheme != 3)
+            loadWorldGraphics();
     }
     renderLevelCaptions();
 }
