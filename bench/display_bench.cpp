@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "display/font.h"
 #include "display/picture.h"
+#include "display/startup_graphics.h"
 #include "display/scene.h"
 #include "display/world.h"
 #include "gameplay/level.h"
@@ -22,9 +23,7 @@ static void setUpStage()
         return;
     resetGameState();
     setupDisplay();
-    setupTextColours();
-    loadWorldGraphics();
-    loadStartupPictures();
+    loadStartupGraphics();
     game.worldTheme = 0;
     loadWorldGraphics();
     if (stageTable[1].block)

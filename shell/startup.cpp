@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "display/font.h"
 #include "display/picture.h"
+#include "display/startup_graphics.h"
 #include "display/world.h"
 #include "frontend/demo.h"
 #include "frontend/hall_of_fame.h"
@@ -81,9 +82,7 @@ int gameMain()
     if (!setupDisplay())
         return 0;
     shell.windowExists = true;
-    setupTextColours();
-    loadWorldGraphics();
-    loadStartupPictures();
+    loadStartupGraphics();
     initInput();
     startSoundKit();
     loadSoundEffects();

@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "display/font.h"
 #include "display/picture.h"
+#include "display/startup_graphics.h"
 #include "display/world.h"
 #include "frontend/demo.h"
 #include "frontend/hall_of_fame.h"
@@ -55,9 +56,7 @@ protected:
         connectScreens();
         settings = Settings{44100, false, false, ""};
         ASSERT_TRUE(setupDisplay());
-        setupTextColours();
-        loadWorldGraphics();
-        loadStartupPictures();
+        loadStartupGraphics();
         startSoundKit();
         loadSoundEffects();
     }

@@ -19,6 +19,7 @@
 #include "shell/game_state.h"
 #include "tools/karvo-preview/preview.h"
 #include "tools/png/png_out.h"
+#include "display/startup_graphics.h"
 
 static std::string outDir;
 static int failures;
@@ -136,10 +137,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "karvo-preview: no display\n");
         return 1;
     }
-    setupTextColours();
-    // Start-up order: world 3 first (its first tile sheet fixes the key), then the fixed pictures.
-    loadWorld(3);
-    loadStartupPictures();
+    loadStartupGraphics();
 
     std::vector<uint8_t> block = sampleLevelBlock();
     static const int worlds[] = {0, 1, 2, 3, 5, 6, 7};

@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "display/font.h"
 #include "display/picture.h"
+#include "display/startup_graphics.h"
 #include "display/world.h"
 #include "gameplay/effects.h"
 #include "gameplay/input.h"
@@ -117,11 +118,7 @@ void setupReplay(const ReplayOptions &options)
     effectSink = nullptr;   // the runner is silent
     drawing = options.draw || !options.dumps.empty();
     if (drawing) {
-        // Start-up order: the first title sheet fixes the key colour of every
-        // world; the hall of fame picture loaded first would fix a wrong one.
-        game.worldTheme = 3;
-        loadWorldGraphics();
-        loadStartupPictures();
+        loadStartupGraphics();
         game.worldTheme = options.theme >= 0 ? options.theme
                           : options.stage > 0 ? stageTable[options.stage].theme : 0;
         if (game.worldTheme != 3)

@@ -1,0 +1,17 @@
+// The graphics start-up shared by the game and the tools.
+#include "display/startup_graphics.h"
+#include "display/font.h"
+#include "display/picture.h"
+#include "display/world.h"
+#include "shell/game_state.h"
+
+// ============================================================================
+// loadStartupGraphics: colours, the title world, the fixed pictures
+// ============================================================================
+void loadStartupGraphics()
+{
+    setupTextColours();
+    game.worldTheme = 3;
+    loadWorldGraphics();
+    loadStartupPictures();
+}
