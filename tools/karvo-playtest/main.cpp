@@ -125,8 +125,10 @@ int main(int argc, char **argv)
         }
         ReplayResult plain = replayDemo(path, stage, options.variants[0]);
         double deaths = r.nodesExpanded ? 100.0 * r.deadEnds / r.nodesExpanded : 0;
-        printf("%5d  %6ld  %8d  %9d  %5.1f%%  %8ld  %16ld  %7.1f%s\n", stage, plain.frames, worstTime, narrowest,
-               deaths, r.nodesExpanded, r.framesSimulated, r.seconds, proven ? "" : "  REPLAY FAILED");
+        std::string narrowText = effort ? std::to_string(narrowest) : "-";
+        printf("%5d  %6ld  %8d  %9s  %5.1f%%  %8ld  %16ld  %7.1f%s\n", stage, plain.frames, worstTime,
+               narrowText.c_str(), deaths, r.nodesExpanded, r.framesSimulated, r.seconds,
+               proven ? "" : "  REPLAY FAILED");
         fflush(stdout);
         failures += !proven;
         table.push_back({{"stage", stage}, {"frames", plain.frames}, {"timeLeft", worstTime},
