@@ -121,8 +121,7 @@ void setupReplay(const ReplayOptions &options)
         loadStartupGraphics();
         game.worldTheme = options.theme >= 0 ? options.theme
                           : options.stage > 0 ? stageTable[options.stage].theme : 0;
-        if (game.worldTheme != 3)
-            loadWorldGraphics();
+        loadWorldGraphics();   // also for world 3: the sprites are cut from the sheet loaded after it
     }
     renderLevelCaptions();
 }
