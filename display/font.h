@@ -4,11 +4,15 @@
 
 enum {
     FONT_GLYPHS = 80,        // codes 32..111
+    FONT_DRAWN_GLYPHS = 65,  // codes 32..96; 97..111 show the capitals A..O again
     FONT_TABLE_WIDTH = 320,  // two rows of 40 glyphs
     FONT_TABLE_HEIGHT = 16,
 };
 
-extern const char *const fontGlyphs[FONT_GLYPHS][8];
+extern const char *const fontGlyphs[FONT_DRAWN_GLYPHS][8];
+
+// The eight rows of the glyph of a code 32..111 ('X' is ink).
+const char *const *fontGlyphRows(int code);
 extern uint8_t fontTable[FONT_TABLE_WIDTH * FONT_TABLE_HEIGHT];  // 0 background, 1 ink
 
 extern uint16_t textColour;

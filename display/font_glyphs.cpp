@@ -2,8 +2,8 @@
 // drawn in rows 0-6 so that one blank row separates text lines.
 #include "display/font.h"
 
-// Glyphs for codes 32 to 111, eight rows each; 'X' is ink.
-const char *const fontGlyphs[FONT_GLYPHS][8] = {
+// Glyphs for codes 32 to 96, eight rows each; 'X' is ink.
+const char *const fontGlyphs[FONT_DRAWN_GLYPHS][8] = {
     // 32 space
     {"........", "........", "........", "........", "........", "........", "........", "........"},
     // 33 !
@@ -134,20 +134,12 @@ const char *const fontGlyphs[FONT_GLYPHS][8] = {
     {"........", "..X.....", ".XX.....", "XXXXXXX.", ".XX.....", "..X.....", "........", "........"},
     // 96 `
     {".XX.....", "..XX....", "...X....", "........", "........", "........", "........", "........"},
-    // 97-111: the upper-case shapes of A-O again, for captions written in lower case
-    {"..XXX...", ".XX.XX..", "XX...XX.", "XXXXXXX.", "XX...XX.", "XX...XX.", "........", "........"},
-    {"XXXXXX..", "XX...XX.", "XXXXXX..", "XX...XX.", "XX...XX.", "XXXXXX..", "........", "........"},
-    {".XXXXX..", "XX...XX.", "XX......", "XX......", "XX...XX.", ".XXXXX..", "........", "........"},
-    {"XXXXX...", "XX..XX..", "XX...XX.", "XX...XX.", "XX..XX..", "XXXXX...", "........", "........"},
-    {"XXXXXXX.", "XX......", "XXXXX...", "XX......", "XX......", "XXXXXXX.", "........", "........"},
-    {"XXXXXXX.", "XX......", "XXXXX...", "XX......", "XX......", "XX......", "........", "........"},
-    {".XXXXX..", "XX......", "XX.XXXX.", "XX...XX.", "XX...XX.", ".XXXXXX.", "........", "........"},
-    {"XX...XX.", "XX...XX.", "XXXXXXX.", "XX...XX.", "XX...XX.", "XX...XX.", "........", "........"},
-    {"XXXXXX..", "..XX....", "..XX....", "..XX....", "..XX....", "XXXXXX..", "........", "........"},
-    {"...XXXX.", ".....XX.", ".....XX.", "XX...XX.", "XX...XX.", ".XXXXX..", "........", "........"},
-    {"XX...XX.", "XX..XX..", "XXXXX...", "XX.XX...", "XX..XX..", "XX...XX.", "........", "........"},
-    {"XX......", "XX......", "XX......", "XX......", "XX......", "XXXXXXX.", "........", "........"},
-    {"XX...XX.", "XXX.XXX.", "XXXXXXX.", "XX.X.XX.", "XX...XX.", "XX...XX.", "........", "........"},
-    {"XX...XX.", "XXX..XX.", "XXXX.XX.", "XX.XXXX.", "XX..XXX.", "XX...XX.", "........", "........"},
-    {".XXXXX..", "XX...XX.", "XX...XX.", "XX...XX.", "XX...XX.", ".XXXXX..", "........", "........"},
 };
+
+// Codes 97-111 are the lower-case range: they show the capitals A-O, so
+// captions written in lower case still read.
+const char *const *fontGlyphRows(int code)
+{
+    int g = code - 32;
+    return fontGlyphs[g < FONT_DRAWN_GLYPHS ? g : g - 32];
+}

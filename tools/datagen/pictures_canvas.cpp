@@ -223,5 +223,5 @@ bool fontInk(int c, int x, int y)
 {
     if (c < 32 || c > 111 || x < 0 || x > 7 || y < 0 || y > 7)
         return false;
-    return fontGlyphs[c - 32][y][x] == 'X';
+    return fontGlyphRows(c)[y][x] == 'X';
 }
