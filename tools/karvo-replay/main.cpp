@@ -18,13 +18,13 @@ static std::string absolute(const std::string &path)
 }
 
 // "FRAME:FILE.png" or "last:FILE.png".
-static bool parseDump(const std::string &spec, std::pair<long, std::string> &dump)
+static bool parseDump(const std::string &request, std::pair<long, std::string> &dump)
 {
-    size_t colon = spec.find(':');
-    if (colon == std::string::npos || colon + 1 == spec.size())
+    size_t colon = request.find(':');
+    if (colon == std::string::npos || colon + 1 == request.size())
         return false;
-    std::string frame = spec.substr(0, colon);
-    dump.second = absolute(spec.substr(colon + 1));
+    std::string frame = request.substr(0, colon);
+    dump.second = absolute(request.substr(colon + 1));
     if (frame == "last") {
         dump.first = -1;
         return true;
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     CLI::App app{"Plays a stage of Karvo Worlds headless and reports the outcome as JSON."};
     ReplayOptions options;
     std::string gameDir = ".", keysFile;
-    std::vector<std::string> dumpSpecs;
+    std::vector<std::string> dumpRequests;
     bool info = false, noDraw = false, flow = false;
     app.add_option("--game-dir", gameDir, "Game folder holding Data/ (default: the current folder)");
     auto *stageOpt = app.add_option("--stage", options.stage, "Stage of the stage table (1-19)")->check(CLI::Range(1, 19));
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     app.add_option("--max-frames", options.maxFrames, "Stop after this many frames (result \"cut\")")->check(CLI::NonNegativeNumber);
     app.add_option("--record", options.recordFile, "Write the keys played as a demo file");
     app.add_option("--trace", options.traceFile, "Write one JSON object per frame");
-    app.add_option("--dump", dumpSpecs, "FRAME:FILE.png - the play field of a frame (a number or last)");
+    app.add_option("--dump", dumpRequests, "FRAME:FILE.png - the play field of a frame (a number or last)");
     app.add_flag("--no-draw", noDraw, "Skip drawing the scene (no Data/ needed)");
     app.add_flag("--info", info, "Print the stage table as JSON");
     app.add_flag("--flow", flow, "Run the whole game from start-up (title, games, hall of fame) with --keys; "
@@ -91,10 +91,10 @@ int main(int argc, char **argv)
         if (!parseKeyScript(text.str(), options.keys, error))
             return fail(keysFile + ": " + error);
     }
-    for (const std::string &spec : dumpSpecs) {
+    for (const std::string &request : dumpRequests) {
         std::pair<long, std::string> dump;
-        if (!parseDump(spec, dump))
-            return fail("--dump wants FRAME:FILE.png, got '" + spec + "'");
+        if (!parseDump(request, dump))
+            return fail("--dump wants FRAME:FILE.png, got '" + request + "'");
         options.dumps.push_back(dump);
     }
     options.draw = !noDraw;
