@@ -15,6 +15,7 @@
 #include "display/startup_graphics.h"
 #include "display/world.h"
 #include "gameplay/effects.h"
+#include "gameplay/enemies.h"
 #include "gameplay/input.h"
 #include "gameplay/level.h"
 #include "gameplay/level_loop.h"
@@ -135,6 +136,56 @@ static bool writeFieldPng(const std::string &path)
     return written;
 }
 
+// FNV-1a over the values that make up the stage, independent of how they are stored.
+struct StateHash {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void *p, size_t n)
+    {
+        for (size_t i = 0; i < n; i++) {
+            h ^= ((const uint8_t *)p)[i];
+            h *= 1099511628211ull;
+        }
+    }
+    void i(int64_t v) { bytes(&v, sizeof v); }
+    void d(double v) { bytes(&v, sizeof v); }
+    void object(const MapObject &o) { i(o.x); d(o.y); i(o.state); i(o.flag); }
+};
+
+// Everything the stage simulation keeps, as one number per frame.
+static std::string stateHash()
+{
+    StateHash s;
+    s.bytes(level.levelBuffer, LEVEL_BUFFER_SIZE);
+    s.i(level.numEnemies);
+    for (int k = 0; k < level.numEnemies; k++) {
+        const EnemyRecord &e = level.enemies[k];
+        s.d(e.x); s.d(e.y); s.d(e.dx); s.d(e.dy);
+        s.i(e.frame); s.i(e.width); s.i(e.height); s.i(e.stompable); s.i(e.mode); s.i(e.type);
+        s.i(e.airTime); s.i(e.baseY); s.i(e.phase); s.i(e.alive);
+    }
+    s.i(level.numGems);
+    for (int k = 0; k < level.numGems; k++) s.object(level.gems[k]);
+    s.i(level.numBonusBlocks);
+    for (int k = 0; k < level.numBonusBlocks; k++) s.object(level.bonusBlocks[k]);
+    s.i(level.numBricks);
+    for (int k = 0; k < level.numBricks; k++) s.object(level.bricks[k]);
+    s.i(level.numLedges);
+    for (int k = 0; k < level.numLedges; k++) s.object(level.crumblingLedges[k]);
+    for (const FlyingGem &g : level.flyingGems) { s.i(g.x); s.d(g.y); s.d(g.dy); }
+    s.d(camera.scrollX); s.d(camera.backgroundScroll); s.d(camera.cloudScroll[0]); s.d(camera.cloudScroll[1]);
+    s.i(camera.tilePhase);
+    for (int32_t t : {ticks.dying, ticks.leaving, ticks.deathStarted, ticks.inputTick, ticks.walkTick,
+                      ticks.gravityTick, ticks.frameTick, ticks.directionHeld, ticks.upHeldBefore,
+                      ticks.jumpArmed, ticks.walkStep})
+        s.i(t);
+    s.i(levelRandomState);
+    s.i(enemyAnimTick);
+    s.i(game.nextLifeAt);
+    char text[20];
+    snprintf(text, sizeof text, "%016llx", (unsigned long long)s.h);
+    return text;
+}
+
 // One line of the trace.
 static json traceLine(long frame)
 {
@@ -156,6 +207,7 @@ static json traceLine(long frame)
         {"timeLeft", game.timeLeft},
         {"powerLevel", game.powerLevel},
         {"dying", ticks.dying},
+        {"state", stateHash()},
     };
 }
 
