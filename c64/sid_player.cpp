@@ -7,8 +7,6 @@
 #include "c64/cpu6502.h"
 #include "c64/psid.h"
 #include "c64/sid_stream.h"
-#include "frontend/settings.h"
-#include "shell/paths.h"
 
 SidPlayer sidPlayer;
 
@@ -32,20 +30,17 @@ static void timerLoop(SidPlayer *player)
     }
 }
 
-// Loads the tune named in the settings (the game's own when none), runs
-// init with subtune 4 and starts the play timer. A tune that cannot be
-// loaded leaves the player off.
-void SidPlayer::start()
+// Loads the tune, runs init with subtune 4 and starts the play timer. A tune
+// that cannot be loaded leaves the player off.
+void SidPlayer::start(bool on, const std::string &path)
 {
     if (timerRunning)
         return;
     enabled = false;
-    if (!settings.hardSidEnabled)
+    if (!on)
         return;
     c64Memory.clearRam();
     cpu6502.reset();
-    const char *name = settings.sidTunePath[0] ? settings.sidTunePath : "Data\\Karvo.sid";
-    std::string path = resolveDataPath(name);
     PsidTune tune;
     if (!loadPsid(path.c_str(), tune)) {
         fprintf(stderr, "C64 tune \"%s\" could not be loaded; the C64 music stays off\n", path.c_str());

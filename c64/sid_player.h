@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 struct SidPlayer {
@@ -24,7 +25,8 @@ struct SidPlayer {
 
     ~SidPlayer();             // a program that ends without stop must not end with a running timer
 
-    void start();
+    // Loads the tune at `path` and starts it when `on`; with `on` clear it stays silent.
+    void start(bool on, const std::string &path);
     void stop();
     void selectSubtune(int n);
     void restartSubtune(int n);

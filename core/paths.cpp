@@ -1,5 +1,5 @@
 // Data file names from the game's own spelling to a path on this system.
-#include "shell/paths.h"
+#include "core/paths.h"
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>

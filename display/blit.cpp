@@ -3,7 +3,8 @@
 #include <cstring>
 #include "display/display.h"
 #include "display/world.h"
-#include "gameplay/player.h"
+
+int32_t drawnTilePhase;
 
 // Row r of the frame buffer below p, stepping by the pitch.
 static inline uint16_t *rowBelow(uint16_t *p, int32_t pitch, int r)
@@ -15,7 +16,7 @@ static inline uint16_t *rowBelow(uint16_t *p, int32_t pitch, int r)
 static inline const uint16_t *tileSource(int t)
 {
     t &= 255;
-    return tileSheets[camera.tilePhase & 3] + (t / 40) * 8 * TILE_SHEET_WIDTH + (t % 40) * 8;
+    return tileSheets[drawnTilePhase & 3] + (t / 40) * 8 * TILE_SHEET_WIDTH + (t % 40) * 8;
 }
 
 // The hall of fame's cursor: an 8 x 8 block of one colour.

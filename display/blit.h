@@ -6,6 +6,9 @@
 void fillBlock8(int x, int y, uint16_t colour);
 
 // Tile t of sheet tilePhase at play field (x, y + 30).
+// The tiles are drawn in the animation phase of the scene being drawn (0..3).
+extern int32_t drawnTilePhase;
+
 void drawTileKeyed(int t, int x, int y);        // colourKey transparent, code 0 draws nothing
 void drawTileBlendKeyed(int t, int x, int y);   // 50 % over the scene, colourKey untouched
 void drawTileBlend(int t, int x, int y);        // all 64 pixels 50 %, code 0 too

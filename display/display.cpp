@@ -2,14 +2,12 @@
 // and handing finished frames to the platform's window.
 #include "display/display.h"
 #include <cstring>
-#include "frontend/settings.h"
+#include "core/exit_paths.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 Display display;
 FrameBuffer frameBuffer;
 uint16_t colourKey;
-uint64_t colourKeyQuad;
 uint16_t halfMask;
 uint32_t halfMaskPair;
 bool mmxPresent;
@@ -17,9 +15,9 @@ bool mmxPresent;
 // ============================================================================
 // setupDisplay: window, frame buffer address and pitch, SIMD probe
 // ============================================================================
-bool setupDisplay()
+bool setupDisplay(bool windowed)
 {
-    int result = platOpenWindow(settings.displayOverride);
+    int result = platOpenWindow(windowed);
     if (result == PLAT_OPEN_NO_WINDOW)
         return false;
     if (result == PLAT_OPEN_NO_MODE)
@@ -99,13 +97,11 @@ void lockFrameBuffer()
 {
     frameBuffer.pixels = display.frameSurface;
     frameBuffer.pitch = FRAME_WIDTH * 2;
-    display.frameLocks++;
 }
 
+// The buffer lives in ordinary memory: there is nothing to give back.
 void unlockFrameBuffer()
 {
-    if (display.frameLocks > 0)
-        display.frameLocks--;
 }
 
 // ============================================================================

@@ -28,18 +28,17 @@ struct Display {
     uint16_t frameSurface[FRAME_WIDTH * FRAME_HEIGHT];
     uint16_t backBuffer[FIELD_WIDTH * FIELD_HEIGHT];
     uint16_t visible[FIELD_WIDTH * FIELD_HEIGHT];   // the picture as shown
-    int frameLocks;
 };
 
 extern Display display;
 extern FrameBuffer frameBuffer;
 extern uint16_t colourKey;        // transparent colour: first non-zero pixel loaded since start-up
-extern uint64_t colourKeyQuad;    // colourKey in all four 16-bit lanes, for the SIMD blitters
 extern uint16_t halfMask;         // per channel all bits but the top one
 extern uint32_t halfMaskPair;     // halfMask in both halves
-extern bool mmxPresent;           // the SIMD blitter path can run (SSE2)
+extern bool mmxPresent;           // the name is MMX's; here it means the SSE2 blitter path can run
 
-bool setupDisplay();
+// Opens a 640 x 480 window when `windowed`, else full screen; false without a window.
+bool setupDisplay(bool windowed);
 PixelLayout readPixelLayout();
 PixelLayout pixelLayoutFromMasks(uint32_t red, uint32_t green, uint32_t blue);
 uint16_t makeColour(int r, int g, int b);

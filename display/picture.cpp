@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 #include "display/display.h"
-#include "shell/paths.h"
-#include "shell/shell.h"
+#include "core/exit_paths.h"
+#include "core/paths.h"
+#include "core/safe_write.h"
 
 const int cloudHeights[2] = {23, 42};
 
@@ -81,7 +82,6 @@ void loadPicture(const char *path, int pixelCount, uint16_t *destination)
         destination[i] = px;
         if (px != 0) {
             colourKey = px;
-            colourKeyQuad = 0x0001000100010001ull * px;
         }
     }
     for (; i < pixelCount; i++, p += 2)
@@ -125,12 +125,5 @@ void saveScreenshot()
     }
     unlockVisibleSurface();
 
-    // A temporary name first, so a crash never leaves half a screenshot behind.
-    FILE *f = fopen("DUMP.TGA.tmp", "wb");
-    if (!f)
-        return;
-    bool ok = fwrite(file, 1, sizeof file, f) == sizeof file;
-    ok = fclose(f) == 0 && ok;
-    if (!ok || rename("DUMP.TGA.tmp", "DUMP.TGA") != 0)
-        remove("DUMP.TGA.tmp");
+    writeFileAtomically("DUMP.TGA", file, sizeof file);
 }

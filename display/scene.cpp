@@ -4,9 +4,7 @@
 #include "display/display.h"
 #include "display/picture.h"
 #include "display/world.h"
-#include "gameplay/level.h"
-#include "gameplay/player.h"
-#include "shell/game_state.h"
+#include "gameplay/stage_state.h"
 
 int32_t sceneFrameCounter;
 const int cloudRows[2] = {0, 24};
@@ -22,12 +20,12 @@ static bool animatedWorld(int theme)
 
 // The far background: water and lava worlds move on one frame every 5 scenes
 // in a stage; the title shows the first ten water frames, one every 10 scenes.
-static void drawBackground(SceneKind kind)
+static void drawBackground(const Camera &camera, SceneKind kind)
 {
     copyField(backgroundFrames[backgroundFrame] + (int)camera.backgroundScroll, BACKGROUND_WIDTH);
     int n = sceneFrameCounter++;
     if (kind == LEVEL_SCENE) {
-        if (n % 5 == 0 && animatedWorld(game.worldTheme))
+        if (n % 5 == 0 && animatedWorld(loadedWorldTheme))
             backgroundFrame = (backgroundFrame + 1) % 20;
     } else if (n % 10 == 0) {
         backgroundFrame = (backgroundFrame + 1) % 10;
@@ -35,21 +33,21 @@ static void drawBackground(SceneKind kind)
 }
 
 // Both cloud bands; each repeats every 320 columns of scroll.
-static void drawClouds()
+static void drawClouds(const Camera &camera)
 {
     for (int i = 0; i < 2; i++)
         drawBand(cloudPictures[i] + (int)camera.cloudScroll[i] % 320, cloudHeights[i], cloudRows[i]);
 }
 
 // 41 columns by 25 rows of tiles, shifted by the scroll's sub-tile offset.
-static void drawTiles(double scrollX, SceneKind kind)
+static void drawTiles(const Level &level, double scrollX, SceneKind kind)
 {
     int cx = (int)scrollX;
     int c0 = (int)(scrollX * 0.125);
     int xoff = cx % 8;
     for (int r = 0; r < MAP_ROWS; r++)
         for (int k = 0; k <= 40; k++) {
-            int t = tileAt(c0 + k, r);
+            int t = tileAt(level, c0 + k, r);
             int x = 8 * k - xoff, y = 8 * r;
             if (t == 6 && kind == LEVEL_SCENE)
                 drawTileBlend(t, x, y);
@@ -76,7 +74,7 @@ static void drawObjects(const MapObject *list, int count, const uint16_t *frames
 }
 
 // Gems, bonus blocks, bricks, ledges and flying gems, in that order.
-static void drawMapObjects(double scrollX)
+static void drawMapObjects(const Level &level, double scrollX)
 {
     drawObjects(level.gems, level.numGems, gemFrames[0], 10, 16, 16, scrollX);
     drawObjects(level.bonusBlocks, level.numBonusBlocks, bonusBlockFrames[0], 19, 24, 16, scrollX);
@@ -89,8 +87,9 @@ static void drawMapObjects(double scrollX)
 }
 
 // Enemies inside the window, then the player, who does not move with the camera.
-static void drawActors(double scrollX)
+static void drawActors(const StageState &s, double scrollX)
 {
+    const Level &level = s.level;
     int cx = (int)scrollX;
     for (int i = 0; i < level.numEnemies; i++) {
         const EnemyRecord &e = level.enemies[i];
@@ -100,31 +99,35 @@ static void drawActors(double scrollX)
         if (scrollX - e.width < e.x && e.x < scrollX + 320 && e.y < 240)
             drawSprite(enemyFrames[slot], (int)e.x - cx, (int)e.y + 30, e.width, e.height);
     }
-    int frame = (game.powerLevel > 0 ? 10 : 0) + player.playerFrame;
+    const Player &player = s.player;
+    int frame = (s.game.powerLevel > 0 ? 10 : 0) + player.playerFrame;
     if (frame >= 0 && frame < 36)
         drawSprite(playerFrames[frame], (int)player.playerX, (int)player.playerY + 30, 24, 24);
 }
 
 // A frame of a stage: the level loop calls it once per frame.
-void drawLevelScene(double scrollX)
+void drawLevelScene(const StageState &s)
 {
+    double scrollX = s.camera.scrollX;
     lockFrameBuffer();
-    drawBackground(LEVEL_SCENE);
-    if (game.worldTheme == 0 || game.worldTheme == 1)
-        drawClouds();
-    drawTiles(scrollX, LEVEL_SCENE);
-    drawMapObjects(scrollX);
-    drawActors(scrollX);
+    drawnTilePhase = s.camera.tilePhase;
+    drawBackground(s.camera, LEVEL_SCENE);
+    if (loadedWorldTheme == 0 || loadedWorldTheme == 1)
+        drawClouds(s.camera);
+    drawTiles(s.level, scrollX, LEVEL_SCENE);
+    drawMapObjects(s.level, scrollX);
+    drawActors(s, scrollX);
     unlockFrameBuffer();
 }
 
 // A frame of the title map: always clouds, no enemies and no player.
-void drawTitleScene(double scrollX)
+void drawTitleScene(const StageState &s, double scrollX)
 {
     lockFrameBuffer();
-    drawBackground(TITLE_SCENE);
-    drawClouds();
-    drawTiles(scrollX, TITLE_SCENE);
-    drawMapObjects(scrollX);
+    drawnTilePhase = s.camera.tilePhase;
+    drawBackground(s.camera, TITLE_SCENE);
+    drawClouds(s.camera);
+    drawTiles(s.level, scrollX, TITLE_SCENE);
+    drawMapObjects(s.level, scrollX);
     unlockFrameBuffer();
 }

@@ -3,7 +3,7 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/world.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 // ============================================================================
 // loadStartupGraphics: colours, the title world, the fixed pictures
@@ -12,6 +12,6 @@ void loadStartupGraphics()
 {
     setupTextColours();
     game.worldTheme = 3;
-    loadWorldGraphics();
+    loadWorldGraphics(game.worldTheme);
     loadStartupPictures();
 }

@@ -6,7 +6,6 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "gameplay/level.h"
-#include "shell/game_state.h"
 
 uint16_t tileSheets[4][TILE_SHEET_PIXELS];
 uint16_t backgroundFrames[BACKGROUND_FRAMES][BACKGROUND_WIDTH * BACKGROUND_HEIGHT];
@@ -81,9 +80,11 @@ static void loadStrips(const WorldFiles &w)
 }
 
 // The order of files and progress texts follows the world: see the table above.
-void loadWorldGraphics()
+int32_t loadedWorldTheme = -1;
+
+void loadWorldGraphics(int theme)
 {
-    int theme = game.worldTheme;
+    loadedWorldTheme = theme;
     showLoading("LOADING   ");
     if (theme >= 0 && theme < 8 && worldFiles[theme].tilePattern) {
         const WorldFiles &w = worldFiles[theme];

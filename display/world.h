@@ -25,9 +25,11 @@ extern uint16_t brickFrames[5][24 * 16];
 extern uint16_t ledgeFrames[6][16 * 8];
 extern int32_t backgroundFrame;                    // background animation frame, 0 after each load
 
-// Loads the set of game.worldTheme behind the "LOADING" texts and rebuilds
+extern int32_t loadedWorldTheme;                   // the theme of the set in memory
+
+// Loads the set of a world theme behind the "LOADING" texts and rebuilds
 // every cut-out and both tables.
-void loadWorldGraphics();
+void loadWorldGraphics(int theme);
 
 // Player, enemy and object frames from spriteSheet and objectSheet as they are now.
 void cutOutFrames();

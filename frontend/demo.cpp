@@ -2,14 +2,12 @@
 // its music, and let the stage replay the recorded keys.
 #include "frontend/demo.h"
 #include <cstdio>
-#include "c64/sid_player.h"
+#include "core/exit_paths.h"
+#include "core/game_state.h"
+#include "core/paths.h"
 #include "display/world.h"
-#include "frontend/settings.h"
+#include "frontend/music.h"
 #include "frontend/stage_play.h"
-#include "shell/game_state.h"
-#include "shell/music.h"
-#include "shell/paths.h"
-#include "shell/shell.h"
 
 int attractDemoCounter;
 
@@ -52,15 +50,8 @@ void playDemo(const char *name)
     game.worldTheme = theme;
     game.stage = stage;
     game.demoMode = 2;
-    loadWorldGraphics();
-    if (!settings.hardSidEnabled) {
-        if (const ThemeMusic *m = themeMusic(game.worldTheme))
-            startMusic(*m);
-    } else if (game.worldTheme == 0) {
-        sidPlayer.selectSubtune(1);
-    } else if (game.worldTheme == 2) {
-        sidPlayer.selectSubtune(2);
-    }
+    loadWorldGraphics(game.worldTheme);
+    startWorldMusic(game.worldTheme, MusicMoment::GameOrDemoStart);
     game.timeLeft = 69;
     if (game.stage >= 1 && game.stage <= 19)
         playStage(game.stage);

@@ -8,31 +8,31 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/world.h"
+#include "core/game_state.h"
+#include "core/key_codes.h"
+#include "core/settings.h"
 #include "frontend/highscores.h"
-#include "frontend/settings.h"
+#include "frontend/music.h"
 #include "gameplay/input.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
-#include "shell/music.h"
 #include "sound/sound.h"
 
 HallOfFameState hallOfFame;
 
-enum { KEY_BACKSPACE = 0x0E, KEY_RETURN = 0x1C };
-
 struct NameKey {
-    uint8_t dik;
+    int dik;
     char character;   // 0: Backspace
 };
 
 // In the order they are tested; when several are held the last one wins.
 static const NameKey nameKeys[] = {
-    {0x1E, 'A'}, {0x30, 'B'}, {0x2E, 'C'}, {0x20, 'D'}, {0x12, 'E'}, {0x21, 'F'}, {0x22, 'G'}, {0x23, 'H'},
-    {0x17, 'I'}, {0x24, 'J'}, {0x25, 'K'}, {0x26, 'L'}, {0x32, 'M'}, {0x31, 'N'}, {0x18, 'O'}, {0x19, 'P'},
-    {0x10, 'Q'}, {0x13, 'R'}, {0x1F, 'S'}, {0x14, 'T'}, {0x16, 'U'}, {0x2F, 'V'}, {0x11, 'W'}, {0x2D, 'X'},
-    {0x15, 'Y'}, {0x2C, 'Z'}, {0x02, '1'}, {0x03, '2'}, {0x04, '3'}, {0x05, '4'}, {0x06, '5'}, {0x07, '6'},
-    {0x08, '7'}, {0x09, '8'}, {0x0A, '9'}, {0x0B, '0'}, {0x33, ','}, {0x34, '.'}, {0x39, ' '},
-    {KEY_BACKSPACE, 0},
+    {DIK_A, 'A'}, {DIK_B, 'B'}, {DIK_C, 'C'}, {DIK_D, 'D'}, {DIK_E, 'E'}, {DIK_F, 'F'}, {DIK_G, 'G'},
+    {DIK_H, 'H'}, {DIK_I, 'I'}, {DIK_J, 'J'}, {DIK_K, 'K'}, {DIK_L, 'L'}, {DIK_M, 'M'}, {DIK_N, 'N'},
+    {DIK_O, 'O'}, {DIK_P, 'P'}, {DIK_Q, 'Q'}, {DIK_R, 'R'}, {DIK_S, 'S'}, {DIK_T, 'T'}, {DIK_U, 'U'},
+    {DIK_V, 'V'}, {DIK_W, 'W'}, {DIK_X, 'X'}, {DIK_Y, 'Y'}, {DIK_Z, 'Z'}, {DIK_1, '1'}, {DIK_2, '2'},
+    {DIK_3, '3'}, {DIK_4, '4'}, {DIK_5, '5'}, {DIK_6, '6'}, {DIK_7, '7'}, {DIK_8, '8'}, {DIK_9, '9'},
+    {DIK_0, '0'}, {DIK_COMMA, ','}, {DIK_PERIOD, '.'}, {DIK_SPACE, ' '},
+    {DIK_BACK, 0},
 };
 
 // ============================================================================
@@ -80,7 +80,7 @@ static int heldNameKey()
 {
     int found = -1;
     for (int i = 0; i < (int)(sizeof nameKeys / sizeof nameKeys[0]); i++)
-        if (keyState[nameKeys[i].dik] & 0x80)
+        if (keyDown(nameKeys[i].dik))
             found = i;
     return found;
 }
@@ -126,7 +126,7 @@ void runHallOfFame()
         readInput();
         int key = heldNameKey();
         size_t length = strlen(hallOfFame.name);
-        if (key >= 0 && nameKeys[key].dik == KEY_BACKSPACE) {
+        if (key >= 0 && nameKeys[key].dik == DIK_BACK) {
             if (length > 0)
                 hallOfFame.name[length - 1] = 0;
         } else if (key >= 0 && length < HIGHSCORE_NAME_MAX) {
@@ -140,14 +140,14 @@ void runHallOfFame()
         flip();
         if (key >= 0) {
             // One press, one character: wait for the key to come up.
-            while (keyState[nameKeys[key].dik] & 0x80) {
+            while (keyDown(nameKeys[key].dik)) {
                 platPaceFrame();
                 readInput();
                 soundPoll();
             }
             hallOfFame.cursorCounter = 50;
         }
-        if (keyState[KEY_RETURN] & 0x80)
+        if (keyDown(DIK_RETURN))
             break;
     }
     saveHighscores("KarvoWorlds.hi");

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "shell/shell.h"
+#include "core/exit_paths.h"
+#include "core/safe_write.h"
 
 HighscoreEntry highscoreTable[HIGHSCORE_ENTRIES];
 
@@ -120,20 +121,13 @@ bool saveHighscores(const char *path)
 {
     for (HighscoreEntry &e : highscoreTable)
         e.checkValue = computeCheckValue(e);
-    std::string temporary = std::string(path) + ".tmp";
-    FILE *f = fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = true;
-    for (const HighscoreEntry &e : highscoreTable)
-        ok = ok && fprintf(f, "%s\r\n%d\r\n%d\r\n%d\r\n", e.name, e.score, e.level, e.checkValue) > 0;
-    ok = (fflush(f) == 0) && ok;
-    ok = (fclose(f) == 0) && ok;
-    if (!ok || rename(temporary.c_str(), path) != 0) {
-        remove(temporary.c_str());
-        return false;
+    std::string text;
+    for (const HighscoreEntry &e : highscoreTable) {
+        char lines[400];
+        snprintf(lines, sizeof lines, "%s\r\n%d\r\n%d\r\n%d\r\n", e.name, e.score, e.level, e.checkValue);
+        text += lines;
     }
-    return true;
+    return writeFileAtomically(path, text);
 }
 
 // ============================================================================

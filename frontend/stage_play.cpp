@@ -1,12 +1,12 @@
 // A stage attempt from the stage table.
 #include "frontend/stage_play.h"
-#include "gameplay/level_loop.h"
+#include "frontend/level_loop.h"
 #include "gameplay/stage_table.h"
 
 // ============================================================================
 // playStage: the stage's block through the level loop
 // ============================================================================
-int playStage(int stage)
+LevelResult playStage(int stage)
 {
     const StageEntry &entry = stageTable[stage];
     return playLevel(entry.block, entry.length);

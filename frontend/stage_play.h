@@ -1,4 +1,5 @@
 // One attempt at a stage of the stage table.
 #pragma once
+#include "frontend/level_loop.h"
 
-int playStage(int stage);   // 255 escaped, 0 life lost, 1 completed
+LevelResult playStage(int stage);

@@ -8,13 +8,14 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
+#include "core/game_state.h"
+#include "core/key_codes.h"
+#include "core/version.h"
 #include "frontend/highscores.h"
+#include "frontend/level_loop.h"
+#include "frontend/samples.h"
 #include "gameplay/input.h"
-#include "gameplay/level.h"
 #include "gameplay/objects.h"
-#include "gameplay/player.h"
-#include "shell/game_state.h"
-#include "shell/samples.h"
 #include "sound/sound.h"
 
 TitleScreenState titleScreen;
@@ -31,35 +32,31 @@ const char creditsLine[] =
     "\xA7"
     "                                     ";
 
-enum { CREDITS_END_MARKER = 167, KEY_2 = 0x03, KEY_S = 0x1F, KEY_R = 0x13, KEY_D = 0x20, KEY_U = 0x16 };
+enum { CREDITS_END_MARKER = 167 };
 
 // The hidden chord: three letters held together.
-static const uint8_t chordKeys[3] = {0x25, 0x2F, 0x11};
+static const int chordKeys[3] = {DIK_K, DIK_V, DIK_W};
 
 static uint16_t versionLabel[80 * 8];
-
-static bool held(int dik)
-{
-    return (keyState[dik] & 0x80) != 0;
-}
 
 // ============================================================================
 // enterTitleScreen: the title map into the level buffer and its objects cut out
 // ============================================================================
-static void enterTitleScreen(const uint8_t *map, int32_t length)
+static void enterTitleScreen(Level &level, const uint8_t *map, int32_t length)
 {
     if (length > LEVEL_BUFFER_SIZE)
         length = LEVEL_BUFFER_SIZE;
-    memcpy(level.levelBuffer, map, length);
+    if (length > 0)
+        memcpy(level.levelBuffer, map, length);
     level.numEnemies = 0;
     level.numGems = level.numBonusBlocks = level.numBricks = level.numLedges = 0;
-    scanPattern(SCAN_GEMS);
-    scanPattern(SCAN_BONUS_BLOCKS);
-    scanPattern(SCAN_BRICKS);
-    scanPattern(SCAN_LEDGES);
-    clearFlyingGems();
+    scanPattern(level, SCAN_GEMS);
+    scanPattern(level, SCAN_BONUS_BLOCKS);
+    scanPattern(level, SCAN_BRICKS);
+    scanPattern(level, SCAN_LEDGES);
+    clearFlyingGems(level);
     memset(versionLabel, 0, sizeof versionLabel);
-    drawTextToPicture("  V0.81", 0, 0, textColour, versionLabel, 80);
+    drawTextToPicture(versionLabelText, 0, 0, textColour, versionLabel, 80);
     titleScreen = TitleScreenState{0, 1, 0, 0, 0, 0, {false, false}, false};
 }
 
@@ -95,7 +92,7 @@ static void drawTitleTexts()
 // ============================================================================
 // advanceCreditsAndCamera: the scroller and the camera's turn at the map's ends
 // ============================================================================
-static void advanceCreditsAndCamera()
+static void advanceCreditsAndCamera(const Level &level)
 {
     TitleScreenState &t = titleScreen;
     t.scrollerOffset += 0.5;
@@ -108,7 +105,7 @@ static void advanceCreditsAndCamera()
         }
     }
     int column = (int)t.scrollX / 8 + 40;
-    if (tileAt(column, 0) == END_MARKER_TILE)
+    if (tileAt(level, column, 0) == END_MARKER_TILE)
         t.cameraSpeed = -t.cameraSpeed;
     if (t.scrollX < 0) {
         t.cameraSpeed = 1;
@@ -120,56 +117,57 @@ static void advanceCreditsAndCamera()
 // ============================================================================
 // runTitleScreen: one frame after another until a key or the idle timer decides
 // ============================================================================
-int runTitleScreen(const uint8_t *map, int32_t length)
+TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
 {
-    enterTitleScreen(map, length);
+    StageState &s = stageState;
+    enterTitleScreen(s.level, map, length);
     TitleScreenState &t = titleScreen;
     for (;;) {
         if (t.endFlags[0] && t.endFlags[1])
-            return held(DIK_ESCAPE) ? 255 : 0;
-        if (held(DIK_ESCAPE) || held(DIK_1) || held(KEY_2))
+            return keyDown(DIK_ESCAPE) ? TitleChoice::Quit : TitleChoice::StartGame;
+        if (keyDown(DIK_ESCAPE) || keyDown(DIK_1) || keyDown(DIK_2))
             t.endFlags[0] = t.endFlags[1] = true;
 
         drawTitleTexts();
         t.pageShown = false;
-        if (t.pageCounter > 2000 || held(KEY_S)) {
+        if (t.pageCounter > 2000 || keyDown(DIK_S)) {
             drawHighscorePage();
             t.pageShown = true;
         }
         t.pageCounter += 1;
         if (t.pageShown && t.pageCounter == 3000)
             t.pageCounter = 0;
-        if (held(KEY_R)) {
+        if (keyDown(DIK_R)) {
             game.demoMode = 1;
             snprintf(game.demoPath, sizeof game.demoPath, "RECORD.DMO");
         }
-        if (held(KEY_D))
-            return 2;
-        if (held(KEY_U))
-            return 3;
+        if (keyDown(DIK_D))
+            return TitleChoice::AttractDemo;
+        if (keyDown(DIK_U))
+            return TitleChoice::RecordedDemo;
         if (t.frameCounter == 11000)
-            return 2;
+            return TitleChoice::AttractDemo;
 
         copyFieldToBackBuffer();
         readInput();
-        if (held(DIK_MULTIPLY))
+        if (keyDown(DIK_MULTIPLY))
             saveScreenshot();
-        if (held(chordKeys[0]) && held(chordKeys[1]) && held(chordKeys[2])) {
+        if (keyDown(chordKeys[0]) && keyDown(chordKeys[1]) && keyDown(chordKeys[2])) {
             game.cheatMode = true;
             soundPlaySample(sampleUpgrade, 28, 255, 8000, 64, 0);
             soundPlaySample(sampleUpgrade, 30, 255, 8000, 64, 0);
         }
-        advanceCreditsAndCamera();
-        camera.scrollX = t.scrollX;
-        drawTitleScene(t.scrollX);
-        camera.backgroundScroll += t.cameraSpeed * 0.2;
+        advanceCreditsAndCamera(s.level);
+        s.camera.scrollX = t.scrollX;
+        drawTitleScene(s, t.scrollX);
+        s.camera.backgroundScroll += t.cameraSpeed * 0.2;
 
-        ticks.frameTick = t.frameCounter;
-        animateObjects();
-        moveFlyingGems();
+        s.ticks.frameTick = t.frameCounter;
+        animateObjects(s.level, s.camera, s.ticks.frameTick);
+        moveFlyingGems(s.level);
         t.frameCounter += 1;
-        camera.cloudScroll[0] += 0.5;
-        camera.cloudScroll[1] += 0.25;
+        s.camera.cloudScroll[0] += 0.5;
+        s.camera.cloudScroll[1] += 0.25;
         flip();
         soundPoll();
     }

@@ -14,8 +14,11 @@ struct TitleScreenState {
     bool pageShown;      // the highscore page is in the frame being shown
 };
 
+// What the player chose on the title screen.
+enum class TitleChoice { StartGame = 0, AttractDemo = 2, RecordedDemo = 3, Quit = 255 };
+
 extern TitleScreenState titleScreen;
 extern const char creditsLine[];
 
-int runTitleScreen(const uint8_t *map, int32_t length);   // 0 game, 2 attract demo, 3 recorded demo, 255 quit
+TitleChoice runTitleScreen(const uint8_t *map, int32_t length);
 void drawHighscorePage();

@@ -2,15 +2,9 @@
 // contacts with them: stomps, power-ups and deaths.
 #include "gameplay/enemies.h"
 #include <cmath>
-#include "gameplay/effects.h"
-#include "gameplay/input.h"
-#include "gameplay/player.h"
-#include "shell/game_state.h"
-
-int32_t enemyAnimTick;
 
 // Appends a record; a full table drops it.
-bool appendEnemy(const EnemyRecord &record)
+bool appendEnemy(Level &level, const EnemyRecord &record)
 {
     if (level.numEnemies >= MAX_ENEMIES)
         return false;
@@ -19,24 +13,24 @@ bool appendEnemy(const EnemyRecord &record)
 }
 
 // To an enemy, deadly tiles are ground and exits are air.
-static bool cellBlocksEnemy(int32_t column, int32_t row)
+static bool cellBlocksEnemy(const Level &level, int32_t column, int32_t row)
 {
-    TileClass c = tileClassAt(column, row);
+    TileClass c = tileClassAt(level, column, row);
     return c == TileClass::Solid || c == TileClass::Deadly;
 }
 
 // The animated deadly surface (tiles 8-11) under its front turns an enemy back.
-static bool deadlySurface(int32_t column, int32_t row)
+static bool deadlySurface(const Level &level, int32_t column, int32_t row)
 {
-    uint8_t t = tileAt(column, row);
+    uint8_t t = tileAt(level, column, row);
     return t >= 8 && t <= 11;
 }
 
 // A side of the body: the surface under the front column, then three cells.
-static bool sideBlocked(int32_t column, int32_t row)
+static bool sideBlocked(const Level &level, int32_t column, int32_t row)
 {
-    return deadlySurface(column, row + 3) || cellBlocksEnemy(column, row) ||
-           cellBlocksEnemy(column, row + 1) || cellBlocksEnemy(column, row + 2);
+    return deadlySurface(level, column, row + 3) || cellBlocksEnemy(level, column, row) ||
+           cellBlocksEnemy(level, column, row + 1) || cellBlocksEnemy(level, column, row + 2);
 }
 
 struct EnemySenses {
@@ -44,14 +38,14 @@ struct EnemySenses {
 };
 
 // Map probes, then the solid objects, around one record.
-static EnemySenses senseEnemy(const EnemyRecord &e)
+static EnemySenses senseEnemy(const Level &level, const EnemyRecord &e)
 {
     EnemySenses s;
     int32_t col = (int32_t)(e.x / 8), row = (int32_t)(e.y / 8);
-    s.below = cellBlocksEnemy(col, row + 3) || cellBlocksEnemy(col + 1, row + 3) ||
-              cellBlocksEnemy(col + 2, row + 3);
-    s.right = sideBlocked((int32_t)((e.x + e.width) / 8), row);
-    s.left = sideBlocked(col, row);
+    s.below = cellBlocksEnemy(level, col, row + 3) || cellBlocksEnemy(level, col + 1, row + 3) ||
+              cellBlocksEnemy(level, col + 2, row + 3);
+    s.right = sideBlocked(level, (int32_t)((e.x + e.width) / 8), row);
+    s.left = sideBlocked(level, col, row);
 
     double x = e.x, y = e.y;
     for (int i = 0; i < level.numBricks; i++) {
@@ -138,9 +132,10 @@ static void moveFlyer(EnemyRecord &e, const EnemySenses &s)
 }
 
 // Steps the walking frames of the living, then moves every record.
-void updateEnemies()
+void updateEnemies(StageState &st)
 {
-    if (enemyAnimTick % 10 == 0) {
+    Level &level = st.level;
+    if (st.enemyAnimTick % 10 == 0) {
         for (int i = 0; i < level.numEnemies; i++) {
             EnemyRecord &e = level.enemies[i];
             if (!e.alive)
@@ -150,7 +145,7 @@ void updateEnemies()
     }
     for (int i = 0; i < level.numEnemies; i++) {
         EnemyRecord &e = level.enemies[i];
-        EnemySenses s = senseEnemy(e);
+        EnemySenses s = senseEnemy(level, e);
         switch (e.mode) {
         case MODE_WALKER:
         case MODE_POWER_UP:
@@ -167,31 +162,33 @@ void updateEnemies()
         e.x += e.dx;
         e.y += e.dy;
     }
-    enemyAnimTick++;
+    st.enemyAnimTick++;
 }
 
 // The power-up item is taken: points, the powered form, the upgrade sound.
-static void pickUpPowerUp(EnemyRecord &e)
+static void pickUpPowerUp(StageState &s, EnemyRecord &e)
 {
-    game.score += 200;
-    game.powerLevel += 1;
+    s.game.score += 200;
+    s.game.powerLevel += 1;
     e.alive = 0;
     e.frame = 4;
     e.dx = 0;
-    playEffect(EFFECT_UPGRADE, 28, 8000);
-    playEffect(EFFECT_UPGRADE, 30, 8000);
+    playEffect(s, EFFECT_UPGRADE, 28, 8000);
+    playEffect(s, EFFECT_UPGRADE, 30, 8000);
 }
 
 // Stomps from above, pick-ups and deadly touches, in table order.
-void touchEnemies()
+void touchEnemies(StageState &s)
 {
-    double P = player.playerX + camera.scrollX, Y = player.playerY;
+    Player &player = s.player;
+    Level &level = s.level;
+    double P = player.playerX + s.camera.scrollX, Y = player.playerY;
     for (int i = 0; i < level.numEnemies; i++) {
         EnemyRecord &e = level.enemies[i];
         if (std::fabs(Y + 16 - e.y) < 8 && player.playerDy > 0 && std::fabs(e.x - P) < 20 &&
             e.alive && e.stompable == 0) {
             if (e.mode == MODE_POWER_UP) {
-                pickUpPowerUp(e);
+                pickUpPowerUp(s, e);
                 continue;
             }
             e.dx = 0;
@@ -199,17 +196,17 @@ void touchEnemies()
             e.frame = e.frame < 20 ? 4 : 24;
             if (e.mode == MODE_FLYER)
                 e.airTime = 6;
-            player.playerDy = keyDown(DIK_UP) ? -3.0 : -2.0;
-            game.score += 100;
-            playEffect(EFFECT_SMASH, 28, 5000);
-            playEffect(EFFECT_SMASH, 30, 5000);
+            player.playerDy = s.keys.up ? -3.0 : -2.0;
+            s.game.score += 100;
+            playEffect(s, EFFECT_SMASH, 28, 5000);
+            playEffect(s, EFFECT_SMASH, 30, 5000);
             continue;
         }
         if (std::fabs(e.x - P) < 20 && std::fabs(e.y - Y) < 16 && e.alive) {
             if (e.mode == MODE_POWER_UP)
-                pickUpPowerUp(e);
+                pickUpPowerUp(s, e);
             else
-                ticks.dying = 1;
+                s.ticks.dying = 1;
         }
     }
 }

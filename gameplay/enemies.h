@@ -1,12 +1,9 @@
 // Walkers, flyers, bouncers and the power-up item: their movement and their
 // contacts with the player.
 #pragma once
-#include <cstdint>
-#include "gameplay/level.h"
+#include "gameplay/stage_state.h"
 
-extern int32_t enemyAnimTick;   // counts enemy updates over the whole run
-
-void updateEnemies();
-void touchEnemies();            // may set ticks.dying
+void updateEnemies(StageState &s);
+void touchEnemies(StageState &s);   // may start the player's death
 // Appends a record; false (and nothing added) when the table is full.
-bool appendEnemy(const EnemyRecord &record);
+bool appendEnemy(Level &level, const EnemyRecord &record);

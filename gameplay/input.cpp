@@ -1,11 +1,11 @@
 // The keyboard and the gamepad, merged into one key array every frame.
 #include "gameplay/input.h"
 #include <cstring>
+#include "core/exit_paths.h"
+#include "core/game_state.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
-#include "shell/shell.h"
 
-uint8_t keyState[256];
+uint8_t keyState[KEY_STATE_SIZE];
 JoyState joyState;
 
 static bool keyboardAcquired;

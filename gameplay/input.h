@@ -1,22 +1,22 @@
-// Keyboard and gamepad, read once per frame into one DirectInput-coded key array.
+// Keyboard and gamepad, read once per frame into one key array indexed by the
+// game's key codes.
 #pragma once
 #include <cstdint>
+#include "core/key_codes.h"
 
-enum {
-    DIK_ESCAPE = 0x01, DIK_1 = 0x02, DIK_MULTIPLY = 0x37, DIK_SPACE = 0x39, DIK_F1 = 0x3B, DIK_F12 = 0x58,
-    DIK_RCONTROL = 0x9D, DIK_UP = 0xC8, DIK_LEFT = 0xCB, DIK_RIGHT = 0xCD, DIK_END = 0xCF,
-};
-
+// The gamepad as the game reads it: the stick on -1000..+1000 and the buttons.
 struct JoyState {
-    int32_t lX, lY, lZ, lRx, lRy, lRz;
-    int32_t rglSlider[2];
-    uint32_t rgdwPOV[4];
+    int32_t lX, lY;
     uint8_t rgbButtons[32];
 };
 
-extern uint8_t keyState[256];   // bit 7 set while the key is down
+extern uint8_t keyState[KEY_STATE_SIZE];   // bit 7 set while the key is down
 extern JoyState joyState;
 
+// The one key test of the game: is the key down in this frame's key array?
+inline bool keyDown(int dik) { return keyByteDown(keyState[dik]); }
+
 void initInput();
+// This frame's keys with the gamepad merged in; the window's close button ends the game here.
 void readInput();
 void unacquireKeyboard();

@@ -3,18 +3,15 @@
 #include "gameplay/level.h"
 #include <cstring>
 
-Level level;
-uint32_t levelRandomState = 1;
-
-// The set-up's random numbers: a never-seeded linear congruential generator.
-int32_t nextLevelRandom()
+// The set-up's random numbers: a linear congruential generator.
+int32_t nextLevelRandom(uint32_t &state)
 {
-    levelRandomState = levelRandomState * 214013u + 2531011u;
-    return (int32_t)((levelRandomState >> 16) & 0x7FFF);
+    state = state * 214013u + 2531011u;
+    return (int32_t)((state >> 16) & 0x7FFF);
 }
 
 // Turns the 32 header entries into enemy records; empty entries leave no trace.
-static void loadEnemies()
+static void loadEnemies(Level &level, uint32_t &random)
 {
     level.numEnemies = 0;
     for (int k = 0; k < LEVEL_ENTRY_COUNT; k++) {
@@ -42,7 +39,7 @@ static void loadEnemies()
             e.mode = MODE_BOUNCER;
             e.stompable = 2;
             e.dx = 0;
-            e.phase = nextLevelRandom() % 320;
+            e.phase = nextLevelRandom(random) % 320;
             e.baseY = (int32_t)e.y;
         } else if (code == 100) {
             e.type = 4;
@@ -75,7 +72,7 @@ static const PatternRule patternRules[] = {
 };
 
 // The list a pattern fills, with its count and capacity.
-static MapObject *patternList(ScanPattern pattern, int32_t **count, int32_t *capacity)
+static MapObject *patternList(Level &level, ScanPattern pattern, int32_t **count, int32_t *capacity)
 {
     switch (pattern) {
     case SCAN_GEMS:
@@ -99,12 +96,12 @@ static MapObject *patternList(ScanPattern pattern, int32_t **count, int32_t *cap
 
 // One pass over map offsets 0..10000: matched bytes become 0 at once, so
 // overlapping patterns go to the first match. A full list drops the rest.
-void scanPattern(ScanPattern pattern)
+void scanPattern(Level &level, ScanPattern pattern)
 {
     const PatternRule &rule = patternRules[pattern];
     int32_t *count;
     int32_t capacity;
-    MapObject *list = patternList(pattern, &count, &capacity);
+    MapObject *list = patternList(level, pattern, &count, &capacity);
     uint8_t *map = level.levelBuffer + LEVEL_HEADER_SIZE;
     for (int32_t p = 0; p <= PATTERN_SCAN_END; p++) {
         bool match = true;
@@ -131,25 +128,26 @@ void scanPattern(ScanPattern pattern)
 }
 
 // Every flying-gem slot free.
-void clearFlyingGems()
+void clearFlyingGems(Level &level)
 {
     for (FlyingGem &g : level.flyingGems)
         g = FlyingGem{0, 300, 0};
 }
 
 // Stage set-up: buffer, enemies, the six pattern passes, flying gems.
-void loadLevel(const uint8_t *block, int32_t length)
+void loadLevel(Level &level, uint32_t &random, const uint8_t *block, int32_t length)
 {
     if (length < 0)
         length = 0;
     if (length > LEVEL_BUFFER_SIZE)
         length = LEVEL_BUFFER_SIZE;
-    memcpy(level.levelBuffer, block, length);
+    if (length > 0)
+        memcpy(level.levelBuffer, block, length);
     memset(level.levelBuffer + length, 0, LEVEL_BUFFER_SIZE - length);
     level.blockLength = length;
-    loadEnemies();
+    loadEnemies(level, random);
     level.numGems = level.numBonusBlocks = level.numBricks = level.numLedges = 0;
     for (int pass = SCAN_GEMS; pass <= SCAN_LEDGES; pass++)
-        scanPattern((ScanPattern)pass);
-    clearFlyingGems();
+        scanPattern(level, (ScanPattern)pass);
+    clearFlyingGems(level);
 }

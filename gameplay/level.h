@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-enum {
+enum : int32_t {
     LEVEL_BUFFER_SIZE = 20000,
     LEVEL_HEADER_SIZE = 129,      // reserved byte + 32 enemy entries of 4 bytes
     LEVEL_ENTRY_COUNT = 32,
@@ -70,35 +70,40 @@ struct Level {
     FlyingGem flyingGems[FLYING_GEM_SLOTS];
 };
 
-extern Level level;
 extern TileClass tileClassTable[256];
 extern int32_t bounceTable[320];
-extern uint32_t levelRandomState;   // never seeded: 1 at program start, runs on across stages
 
 // Fills tileClassTable; the same for every world.
 void buildTileClassTable();
 // Fills bounceTable with the bouncers' hop curve.
 void buildBounceTable();
-// Next number of the level set-up's generator (0..32767).
-int32_t nextLevelRandom();
+// Next number of the level set-up's generator (0..32767). The generator is never
+// seeded: it starts at 1 with the program and runs on across the title and the stages.
+int32_t nextLevelRandom(uint32_t &state);
 
 // Copies a stage block into the level buffer and builds enemies and objects from it.
-void loadLevel(const uint8_t *block, int32_t length);
+void loadLevel(Level &level, uint32_t &random, const uint8_t *block, int32_t length);
 // Cuts one pattern kind out of the map; the title screen runs four of them itself.
 enum ScanPattern { SCAN_GEMS, SCAN_BONUS_BLOCKS, SCAN_SPENT_BLOCKS, SCAN_POWER_UP_BLOCKS, SCAN_BRICKS, SCAN_LEDGES };
-void scanPattern(ScanPattern pattern);
+void scanPattern(Level &level, ScanPattern pattern);
 // Empties every flying-gem slot.
-void clearFlyingGems();
+void clearFlyingGems(Level &level);
 
 // Map byte at an offset from the start of the map (25 per column); the probes
 // compute the offset as one number, so a row outside 0-24 lands in the
 // neighbouring column. Anything outside the level buffer reads as empty.
-inline uint8_t mapByte(int32_t offset)
+inline uint8_t mapByte(const Level &level, int32_t offset)
 {
     int32_t at = LEVEL_HEADER_SIZE + offset;
     return (at >= 0 && at < LEVEL_BUFFER_SIZE) ? level.levelBuffer[at] : 0;
 }
-inline uint8_t tileAt(int32_t column, int32_t row) { return mapByte(MAP_ROWS * column + row); }
-inline TileClass tileClassAt(int32_t column, int32_t row) { return tileClassTable[tileAt(column, row)]; }
+inline uint8_t tileAt(const Level &level, int32_t column, int32_t row)
+{
+    return mapByte(level, MAP_ROWS * column + row);
+}
+inline TileClass tileClassAt(const Level &level, int32_t column, int32_t row)
+{
+    return tileClassTable[tileAt(level, column, row)];
+}
 // Pointer to the map for the renderer: byte 25c + r is column c, row r.
-inline const uint8_t *levelMap() { return level.levelBuffer + LEVEL_HEADER_SIZE; }
+inline const uint8_t *levelMap(const Level &level) { return level.levelBuffer + LEVEL_HEADER_SIZE; }

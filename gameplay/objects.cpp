@@ -1,14 +1,10 @@
 // Gems, bonus blocks, bricks and crumbling ledges: what the player collects
 // and breaks, the objects' animation, the flying gems, scores and extra lives.
 #include "gameplay/objects.h"
-#include "gameplay/effects.h"
 #include "gameplay/enemies.h"
-#include "gameplay/level.h"
-#include "gameplay/player.h"
-#include "shell/game_state.h"
 
 // Every 100th gem or bonus block gives a life.
-static void extraLifeForGem()
+static void extraLifeForGem(Game &game)
 {
     if (game.nextLifeAt != 0 && game.gemCount % game.nextLifeAt == 0) {
         game.lives += 1;
@@ -16,7 +12,7 @@ static void extraLifeForGem()
     }
 }
 
-static void extraLifeForBonusBlock()
+static void extraLifeForBonusBlock(Game &game)
 {
     if (game.gemCount % 100 == 0) {
         game.lives += 1;
@@ -25,7 +21,7 @@ static void extraLifeForBonusBlock()
 }
 
 // A hit block throws a gem from the first free slot, if any; returns the slot or -1.
-static int launchFlyingGem(const MapObject &block)
+static int launchFlyingGem(Level &level, const MapObject &block)
 {
     for (int i = 0; i < FLYING_GEM_SLOTS; i++) {
         FlyingGem &g = level.flyingGems[i];
@@ -40,7 +36,7 @@ static int launchFlyingGem(const MapObject &block)
 }
 
 // The power-up item stands on the block, 8 pixels in, and walks off to the right.
-static void releasePowerUp(const MapObject &block)
+static void releasePowerUp(Level &level, const MapObject &block)
 {
     EnemyRecord item{};
     item.x = block.x + 8;
@@ -55,57 +51,60 @@ static void releasePowerUp(const MapObject &block)
     item.type = 7;
     item.airTime = 0;
     item.alive = 1;
-    appendEnemy(item);
+    appendEnemy(level, item);
 }
 
 // Gems touched, bonus blocks hit from below, bricks smashed when powered.
-void collectAndHit()
+void collectAndHit(StageState &st)
 {
-    double X = player.playerX, Y = player.playerY;
+    Level &level = st.level;
+    Game &game = st.game;
+    const double scrollX = st.camera.scrollX;
+    double X = st.player.playerX, Y = st.player.playerY;
     for (int i = 0; i < level.numGems; i++) {
         MapObject &o = level.gems[i];
-        double s = o.x - camera.scrollX;
+        double s = o.x - scrollX;
         if (o.state < 255 && X - 16 <= s && s <= X + 18 && Y - 10 <= o.y && o.y <= Y + 26) {
             game.score += 40;
             game.gemCount += 1;
             o.state = 255;
-            extraLifeForGem();
-            playEffect(EFFECT_STAR, 29, 12000);
+            extraLifeForGem(game);
+            playEffect(st, EFFECT_STAR, 29, 12000);
         }
     }
     for (int i = 0; i < level.numBonusBlocks; i++) {
         MapObject &o = level.bonusBlocks[i];
-        double s = o.x - camera.scrollX;
+        double s = o.x - scrollX;
         if (o.state < 10 && X - 24 <= s && s <= X + 18 && Y - 14 <= o.y && o.y <= Y + 12 &&
-            player.playerDy <= 0) {
+            st.player.playerDy <= 0) {
             game.score += 90;
             game.gemCount += 1;
             o.state = 10;
-            extraLifeForBonusBlock();
-            playEffect(EFFECT_STAR, 29, 12000);
-            launchFlyingGem(o);
+            extraLifeForBonusBlock(game);
+            playEffect(st, EFFECT_STAR, 29, 12000);
+            launchFlyingGem(level, o);
             if (o.flag == 1)
-                releasePowerUp(o);
+                releasePowerUp(level, o);
         }
     }
     if (game.powerLevel <= 0)
         return;
     for (int i = 0; i < level.numBricks; i++) {
         MapObject &o = level.bricks[i];
-        double s = o.x - camera.scrollX;
+        double s = o.x - scrollX;
         if (o.state == 0 && X - 16 <= s && s <= X + 16 && o.y + 8 <= Y && Y <= o.y + 16 &&
-            player.playerDy <= 0) {
+            st.player.playerDy <= 0) {
             o.state = 1;
             game.score += 40;
-            playEffect(EFFECT_CRUMBLE, 28, 3000);
+            playEffect(st, EFFECT_CRUMBLE, 28, 3000);
         }
     }
 }
 
 // Idle cycles, breaking and crumbling every 8 frames; the hit blocks every 3.
-void animateObjects()
+void animateObjects(Level &level, Camera &camera, int32_t frameTick)
 {
-    if (ticks.frameTick % 8 == 0) {
+    if (frameTick % 8 == 0) {
         for (int i = 0; i < level.numGems; i++) {
             MapObject &o = level.gems[i];
             if (o.state < 255)
@@ -130,7 +129,7 @@ void animateObjects()
                 o.state += 1;
         }
     }
-    if (ticks.frameTick % 3 == 0) {
+    if (frameTick % 3 == 0) {
         for (int i = 0; i < level.numBonusBlocks; i++) {
             MapObject &o = level.bonusBlocks[i];
             if (o.state >= 10 && o.state < 18)
@@ -140,7 +139,7 @@ void animateObjects()
 }
 
 // Flying gems rise, slow, and fall out of sight.
-void moveFlyingGems()
+void moveFlyingGems(Level &level)
 {
     for (FlyingGem &g : level.flyingGems) {
         if (g.y < 200) {

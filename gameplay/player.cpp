@@ -1,26 +1,13 @@
 // Player movement: the four probes, the solid objects, speed, jumps, gravity,
 // the camera and the sprite frame.
 #include "gameplay/player.h"
-#include "gameplay/effects.h"
-#include "gameplay/input.h"
-#include "shell/game_state.h"
-
-Player player;
-Camera camera;
-StageTicks ticks;
-
-// A key of the key-state array is down while bit 7 is set.
-bool keyDown(int dik)
-{
-    return (keyState[dik] & 0x80) != 0;
-}
 
 // Strongest class of a group of cells: solid, then deadly, then exit.
-static TileClass strongestClass(const int32_t *offsets, int count, bool exitCounts)
+static TileClass strongestClass(const Level &level, const int32_t *offsets, int count, bool exitCounts)
 {
     bool deadly = false, exit = false;
     for (int i = 0; i < count; i++) {
-        TileClass c = tileClassTable[mapByte(offsets[i])];
+        TileClass c = tileClassTable[mapByte(level, offsets[i])];
         if (c == TileClass::Solid)
             return TileClass::Solid;
         deadly |= c == TileClass::Deadly;
@@ -40,49 +27,49 @@ static int32_t probeRowAdjust(double y)
 }
 
 // Three cells under the feet; exit tiles count as free here.
-TileClass feetProbe(double x, double y)
+TileClass feetProbe(const StageState &s, double x, double y)
 {
     if (y < -24)
         return TileClass::Free;
-    int32_t q = (int32_t)(camera.scrollX / 8);
+    int32_t q = (int32_t)(s.camera.scrollX / 8);
     int32_t c = (int32_t)((x + 4) / 8) + q;
     int32_t r = (int32_t)(y / 8) + 3 + probeRowAdjust(y);
     int32_t cells[3] = {25 * c + r, 25 * (c + 1) + r, 25 * (c + 2) + r};
-    return strongestClass(cells, 3, false);
+    return strongestClass(s.level, cells, 3, false);
 }
 
 // Three cells at the head.
-TileClass headProbe(double x, double y)
+TileClass headProbe(const StageState &s, double x, double y)
 {
     if (y < -24)
         return TileClass::Free;
-    int32_t q = (int32_t)(camera.scrollX / 8);
+    int32_t q = (int32_t)(s.camera.scrollX / 8);
     int32_t c = (int32_t)(x / 8) + q;
     int32_t r = (int32_t)((y - 20) / 8) + 3 + probeRowAdjust(y);
     int32_t cells[3] = {25 * c + r, 25 * (c + 1) + r, 25 * (c + 2) + r};
-    return strongestClass(cells, 3, true);
+    return strongestClass(s.level, cells, 3, true);
 }
 
 // Two cells of one column beside the body.
-TileClass wallProbe(double x, double y)
+TileClass wallProbe(const StageState &s, double x, double y)
 {
     if (y < -24)
         return TileClass::Free;
-    int32_t q = (int32_t)(camera.scrollX / 8);
+    int32_t q = (int32_t)(s.camera.scrollX / 8);
     int32_t c = (int32_t)(x / 8) + q + 3;
     int32_t r = (int32_t)(y / 8) + probeRowAdjust(y);
     int32_t cells[2] = {25 * c + r + 1, 25 * c + r + 2};
-    return strongestClass(cells, 2, true);
+    return strongestClass(s.level, cells, 2, true);
 }
 
 // Sub-tile offset of the camera, added to the player's x for the map probes.
-static int32_t cameraTileOffset()
+static int32_t cameraTileOffset(const StageState &s)
 {
-    return (int32_t)camera.scrollX % 8;
+    return (int32_t)s.camera.scrollX % 8;
 }
 
 // Bricks and bonus blocks share the ground and head tests.
-static void probeBlockTopAndBottom(const MapObject &o, double s)
+static void probeBlockTopAndBottom(Player &player, const MapObject &o, double s)
 {
     double X = player.playerX, Y = player.playerY;
     if (s - 18 <= X && X <= s + 18 && Y + 20 <= o.y && o.y <= Y + 24)
@@ -91,16 +78,26 @@ static void probeBlockTopAndBottom(const MapObject &o, double s)
         player.aboveClass = TileClass::Solid;
 }
 
-// The solid objects override the map probes.
-static void probeObjects()
+// A standing ledge under the feet, as the ground probe sees it.
+static bool ledgeUnderfoot(const Player &player, const MapObject &o, double s)
 {
+    double X = player.playerX, Y = player.playerY;
+    return o.state < 5 && s - 18 <= X && X <= s + 10 && Y + 20 <= o.y && o.y <= Y + 24;
+}
+
+// The solid objects override the map probes.
+static void probeObjects(StageState &st)
+{
+    Player &player = st.player;
+    const Level &level = st.level;
+    const double scrollX = st.camera.scrollX;
     double X = player.playerX, Y = player.playerY;
     for (int i = 0; i < level.numBricks; i++) {
         const MapObject &o = level.bricks[i];
         if (o.state >= 5)
             continue;
-        double s = o.x - camera.scrollX;
-        probeBlockTopAndBottom(o, s);
+        double s = o.x - scrollX;
+        probeBlockTopAndBottom(player, o, s);
         if (s - 20 <= X && X <= s + 2 && o.y - 22 <= Y && Y <= o.y + 11)
             player.rightClass = TileClass::Solid;
         if (s + 1 <= X && X <= s + 19 && o.y - 22 <= Y && Y <= o.y + 11)
@@ -108,48 +105,53 @@ static void probeObjects()
     }
     for (int i = 0; i < level.numBonusBlocks; i++) {
         const MapObject &o = level.bonusBlocks[i];
-        double s = o.x - camera.scrollX;
-        probeBlockTopAndBottom(o, s);
+        double s = o.x - scrollX;
+        probeBlockTopAndBottom(player, o, s);
         if (s - 20 <= X && X <= s + 2 && o.y - 23 <= Y && Y <= o.y + 11)
             player.rightClass = TileClass::Solid;
         if (s <= X && X <= s + 19 && o.y - 23 <= Y && Y <= o.y + 11)
             player.leftClass = TileClass::Solid;
     }
+    for (int i = 0; i < level.numLedges; i++)
+        if (ledgeUnderfoot(player, level.crumblingLedges[i], level.crumblingLedges[i].x - scrollX))
+            player.belowClass = TileClass::Solid;
+}
+
+void crumbleLedgesUnderfoot(StageState &st)
+{
+    Level &level = st.level;
     for (int i = 0; i < level.numLedges; i++) {
         MapObject &o = level.crumblingLedges[i];
-        if (o.state >= 5)
-            continue;
-        double s = o.x - camera.scrollX;
-        if (s - 18 <= X && X <= s + 10 && Y + 20 <= o.y && o.y <= Y + 24) {
-            player.belowClass = TileClass::Solid;
-            if (o.state == 0)
-                o.state = 1;   // stood on: it starts to crumble
-        }
+        if (o.state == 0 && ledgeUnderfoot(st.player, o, o.x - st.camera.scrollX))
+            o.state = 1;
     }
 }
 
 // Classifies the player's surroundings: feet, head, right and left.
-void probePlayer()
+void probePlayer(StageState &s)
 {
-    double x0 = player.playerX + cameraTileOffset();
+    Player &player = s.player;
+    double x0 = player.playerX + cameraTileOffset(s);
     double y = player.playerY;
-    player.belowClass = feetProbe(x0, y);
-    player.aboveClass = headProbe(x0, y);
+    player.belowClass = feetProbe(s, x0, y);
+    player.aboveClass = headProbe(s, x0, y);
     // Ground only where the map is solid under both shifted probes.
     if (player.belowClass == TileClass::Solid &&
-        (feetProbe(x0 + 2, y) == TileClass::Free || feetProbe(x0 - 2, y) == TileClass::Free))
+        (feetProbe(s, x0 + 2, y) == TileClass::Free || feetProbe(s, x0 - 2, y) == TileClass::Free))
         player.belowClass = TileClass::Free;
-    player.rightClass = wallProbe(x0, y);
-    player.leftClass = wallProbe(x0 - 26, y);
-    probeObjects();
+    player.rightClass = wallProbe(s, x0, y);
+    player.leftClass = wallProbe(s, x0 - 26, y);
+    probeObjects(s);
 }
 
 // Horizontal speed in quarter steps and the jump, every 8th input tick.
-void playerInputStep()
+void playerInputStep(StageState &s)
 {
+    Player &player = s.player;
+    StageTicks &ticks = s.ticks;
     if (ticks.dying || ticks.inputTick % 8 != 0)
         return;
-    bool left = keyDown(DIK_LEFT), right = keyDown(DIK_RIGHT), up = keyDown(DIK_UP);
+    bool left = s.keys.left, right = s.keys.right, up = s.keys.up;
     ticks.directionHeld = left || right;
     if (right && player.playerDx < 1.25)
         player.playerDx += 0.25;
@@ -167,20 +169,23 @@ void playerInputStep()
         player.playerDy = -3.0;
         ticks.gravityTick = 0;
         player.playerFrame = PLAYER_AIR_RIGHT;
-        playEffect(EFFECT_JUMP, 28, 6000);
+        playEffect(s, EFFECT_JUMP, 28, 6000);
     }
 }
 
 // Gravity, landing, walls and ceiling.
-static void applyContacts()
+static void applyContacts(StageState &s)
 {
+    Player &player = s.player;
+    const StageTicks &ticks = s.ticks;
     if (ticks.gravityTick % 7 == 0 && player.belowClass == TileClass::Free && player.playerDy < 4.0)
         player.playerDy += 0.5;
     if (player.belowClass == TileClass::Solid) {
         if (player.playerDy > 0)
             player.playerDy = 0;
         player.playerY = 8 * (int32_t)(player.playerY / 8);
-        probePlayer();
+        probePlayer(s);
+        crumbleLedgesUnderfoot(s);
     }
     if (player.rightClass == TileClass::Solid && player.playerDx > 0)
         player.playerDx = 0;
@@ -191,16 +196,17 @@ static void applyContacts()
 }
 
 // Horizontal move; the camera follows right of 160 and left of 32.
-static void moveAndScroll()
+static void moveAndScroll(StageState &s)
 {
-    double &x = player.playerX, &dx = player.playerDx;
+    Camera &camera = s.camera;
+    double &x = s.player.playerX, &dx = s.player.playerDx;
     if (x > 295 && dx > 0)
         dx = 0;
     else
         x += dx;
 
     int32_t edgeColumn = (int32_t)camera.scrollX / 8 + 40;
-    if (x > 160 && tileAt(edgeColumn, 0) != END_MARKER_TILE) {
+    if (x > 160 && tileAt(s.level, edgeColumn, 0) != END_MARKER_TILE) {
         x -= dx;
         camera.scrollX += dx;
         camera.cloudScroll[0] += 0.5;
@@ -232,9 +238,10 @@ static void moveAndScroll()
 }
 
 // Walk cycle ping-pong over first..first+2: 2, 3, 2, 1, 2, 3 ...
-static void stepWalkCycle(int32_t first)
+static void stepWalkCycle(StageState &s, int32_t first)
 {
-    int32_t &f = player.playerFrame;
+    StageTicks &ticks = s.ticks;
+    int32_t &f = s.player.playerFrame;
     if (f < first || f > first + 2) {
         f = first;
         ticks.walkStep = 1;
@@ -247,17 +254,19 @@ static void stepWalkCycle(int32_t first)
 }
 
 // Sprite frame from speed, keys and ground.
-static void chooseFrame()
+static void chooseFrame(StageState &s)
 {
-    bool left = keyDown(DIK_LEFT), right = keyDown(DIK_RIGHT);
+    const Player &player = s.player;
+    const StageTicks &ticks = s.ticks;
+    bool left = s.keys.left, right = s.keys.right;
     bool airborne = player.belowClass == TileClass::Free;
-    int32_t &f = player.playerFrame;
+    int32_t &f = s.player.playerFrame;
     if (player.playerDx == 0 && player.playerDy == 0 && !ticks.dying)
         f = f < 5 ? PLAYER_STAND_RIGHT : PLAYER_STAND_LEFT;
     if (player.playerDx > 0 && ticks.walkTick % 14 == 0 && !airborne)
-        stepWalkCycle(1);
+        stepWalkCycle(s, 1);
     if (player.playerDx < 0 && ticks.walkTick % 14 == 0 && !airborne)
-        stepWalkCycle(6);
+        stepWalkCycle(s, 6);
     if (ticks.dying)
         return;
     if (left && !right && player.playerDx > 0)
@@ -272,17 +281,21 @@ static void chooseFrame()
         f = PLAYER_AIR_RIGHT;
 }
 
-// Steps 2-6 of the frame update, after the input step and the time step.
-void playerMoveStep()
+// After the input step and the clock: a short hop when Up is let go early,
+// then contacts, the move and the frame.
+void playerMoveStep(StageState &s)
 {
-    if (!keyDown(DIK_UP)) {
+    Player &player = s.player;
+    StageTicks &ticks = s.ticks;
+    Camera &camera = s.camera;
+    if (!s.keys.up) {
         if (player.playerDy < -1.0 && !ticks.dying)
             player.playerDy = -1.0;
         ticks.jumpArmed = 1;
     }
     if (!ticks.dying)
-        applyContacts();
-    moveAndScroll();
+        applyContacts(s);
+    moveAndScroll(s);
     // The far background follows right at 1/6 and left at 1/4 of the camera's
     // moves; it must stay inside its 960-pixel picture however the player roams.
     if (camera.backgroundScroll < 0)
@@ -290,16 +303,17 @@ void playerMoveStep()
     if (camera.backgroundScroll > BACKGROUND_SCROLL_MAX)
         camera.backgroundScroll = BACKGROUND_SCROLL_MAX;
     player.playerY += player.playerDy;
-    chooseFrame();
+    chooseFrame(s);
 }
 
 // Deadly tile under the feet or at the middle of the body (below the top rows only).
-bool playerTouchesHazard()
+bool playerTouchesHazard(const StageState &s)
 {
+    const Player &player = s.player;
     if (player.playerY <= 24)
         return false;
-    double x = player.playerX + cameraTileOffset();
+    double x = player.playerX + cameraTileOffset(s);
     return player.belowClass == TileClass::Deadly ||
-           wallProbe(x - 8, player.playerY) == TileClass::Deadly ||
-           wallProbe(x - 16, player.playerY) == TileClass::Deadly;
+           wallProbe(s, x - 8, player.playerY) == TileClass::Deadly ||
+           wallProbe(s, x - 16, player.playerY) == TileClass::Deadly;
 }

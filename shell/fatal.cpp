@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "core/exit_paths.h"
 #include "display/display.h"
 #include "platform/platform.h"
 #include "shell/messages.h"
@@ -26,13 +27,12 @@ void shutdown()
 // ============================================================================
 // Files the game writes are always complete (written aside and renamed), so
 // ending between two frames loses nothing.
-void endGameNow()
+static void closeNow()
 {
     if (shutdownHooks.stopMusic)
         shutdownHooks.stopMusic();
     shutdown();
     destroyWindow();
-    exit(0);
 }
 
 // ============================================================================
@@ -52,11 +52,7 @@ void fatalErrorReport(const char *text)
     destroyWindow();
 }
 
-// ============================================================================
-// fatalError: report and end the program; a failure never exits with 0
-// ============================================================================
-void fatalError(const char *text)
+void installExitHandlers()
 {
-    fatalErrorReport(text);
-    exit(1);
+    setExitHandlers(ExitHandlers{fatalErrorReport, closeNow});
 }

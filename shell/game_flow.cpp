@@ -2,10 +2,11 @@
 // hall of fame, with the world, music and subtune changes between stages.
 #include "shell/game_flow.h"
 #include "c64/sid_player.h"
-#include "frontend/settings.h"
+#include "core/game_state.h"
+#include "core/settings.h"
+#include "frontend/music.h"
 #include "gameplay/input.h"
-#include "shell/game_state.h"
-#include "shell/music.h"
+#include "shell/messages.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
@@ -24,34 +25,6 @@ int themeOfStage(int stage)
     case 14: return 2;
     case 16: return 7;
     default: return -1;
-    }
-}
-
-// ============================================================================
-// subtuneOfTheme: the C64 tune's subtune for a world; none for 3 and 7
-// ============================================================================
-int subtuneOfTheme(int theme)
-{
-    switch (theme) {
-    case 0:
-    case 1: return 1;
-    case 2: return 2;
-    case 5: return 5;
-    default: return -1;
-    }
-}
-
-// ============================================================================
-// startWorldMusic: the module or the subtune of the world just entered
-// ============================================================================
-static void startWorldMusic()
-{
-    if (!settings.hardSidEnabled) {
-        stopAndFreeMusic();
-        if (const ThemeMusic *m = themeMusic(game.worldTheme))
-            startMusic(*m);
-    } else if (subtuneOfTheme(game.worldTheme) >= 0) {
-        sidPlayer.selectSubtune(subtuneOfTheme(game.worldTheme));
     }
 }
 
@@ -77,32 +50,28 @@ static bool playGame()
     game.score = 0;
     game.worldTheme = 0;
     bool ended = false;
-    flowHooks.loadWorld();
-    stopAndFreeMusic();
-    if (!settings.hardSidEnabled)
-        startMusic(*themeMusic(0));
-    else
-        sidPlayer.selectSubtune(1);
+    flowHooks.loadWorld(game.worldTheme);
+    startWorldMusic(game.worldTheme, MusicMoment::GameOrDemoStart);
 
     while (game.lives > 0 && !ended) {
         game.timeLeft = 69;
-        int result;
+        bool completed = false;
         if (game.stage >= 1 && game.stage <= 19) {
-            result = flowHooks.playStage(game.stage);
+            LevelResult result = flowHooks.playStage(game.stage);
+            if (result == LevelResult::Escaped)
+                break;
+            if (result == LevelResult::LifeLost) {
+                game.powerLevel = 0;
+                game.lives -= 1;
+            }
+            completed = result == LevelResult::Completed;
+            if (completed)
+                game.stage += 1;
         } else {
             ended = true;
             flowHooks.hallOfFame();
             game.stage = 1;
             game.lives = 0;
-            result = 2;
-        }
-        if (result == 255)
-            break;
-        if (result == 0) {
-            game.powerLevel = 0;
-            game.lives -= 1;
-        } else if (result == 1) {
-            game.stage += 1;
         }
         int theme = themeOfStage(game.stage);
         if (theme >= 0)
@@ -110,9 +79,9 @@ static bool playGame()
         // A window closed between attempts ends the game here, before anything is drawn again.
         if (!pumpMessages())
             return false;
-        if (result == 1 && theme >= 0) {
-            flowHooks.loadWorld();
-            startWorldMusic();
+        if (completed && theme >= 0) {
+            flowHooks.loadWorld(game.worldTheme);
+            startWorldMusic(game.worldTheme, MusicMoment::StageCompleted);
         }
     }
     stopAndFreeMusic();
@@ -126,21 +95,21 @@ void runGameFlow()
 {
     for (;;) {
         game.worldTheme = 3;
-        flowHooks.loadWorld();
+        flowHooks.loadWorld(game.worldTheme);
         if (!settings.hardSidEnabled)
             startMusic(titleMusic);
         else
             sidPlayer.selectSubtune(4);
-        int result = flowHooks.titleScreen();
-        if (result == TITLE_ATTRACT_DEMO) {
+        TitleChoice choice = flowHooks.titleScreen();
+        if (choice == TitleChoice::AttractDemo) {
             flowHooks.playDemo("");
             continue;
         }
-        if (result == TITLE_RECORDED_DEMO) {
+        if (choice == TitleChoice::RecordedDemo) {
             flowHooks.playDemo("record.dmo");
             continue;
         }
-        if (result == TITLE_QUIT) {
+        if (choice == TitleChoice::Quit) {
             quitGame();
             return;
         }

@@ -1,6 +1,7 @@
 // The message queue of the game window and what the window does with each message.
 #include "shell/messages.h"
-#include "gameplay/input.h"
+#include "core/exit_paths.h"
+#include "core/key_codes.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -85,7 +86,7 @@ void windowProc(const Message &m)
     switch (m.type) {
     case MSG_DESTROY:
         shell.destroyCount++;
-        shell.windowClosed = true;
+        markWindowClosed(true);
         shutdown();
         postMessage(MSG_QUIT, 0);
         break;
@@ -128,12 +129,7 @@ bool pumpMessages()
             break;
         dispatchMessage(m);
     }
-    return !shell.windowClosed;
-}
-
-bool shellWindowClosed()
-{
-    return shell.windowClosed;
+    return !windowClosed();
 }
 
 // ============================================================================

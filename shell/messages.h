@@ -20,7 +20,6 @@ struct Message {
 struct Shell {
     int appActive;           // set while the game window is the active one
     bool windowExists;
-    bool windowClosed;       // destroyed while the flow may still run
     bool flowHasRun;
     int destroyCount;
     int shutdownCount;

@@ -1,9 +1,10 @@
-// The game shell: the ways every part of the game ends the program and
-// hands waiting window messages their turn.
+// The game shell: the orderly shutdown, and the pump that hands waiting
+// window messages their turn between stage attempts.
 #pragma once
 
-[[noreturn]] void fatalError(const char *text);  // shutdown, message box, text on stderr, exit status 1
-void shutdown();                                 // stops the SID player, releases the display; safe to repeat
-bool pumpMessages();                             // handles waiting messages; false once the window has gone
-bool shellWindowClosed();                        // the window was closed: the flow must end now
-[[noreturn]] void endGameNow();                  // the window's close button: let everything go, exit 0
+void shutdown();        // stops the SID player, releases the display; safe to repeat
+bool pumpMessages();    // handles waiting messages; false once the window has gone
+// What a fatal error does in the game: shutdown, message box, text on stderr (no exit).
+void fatalErrorReport(const char *text);
+// Installs the shell's fatal error and close-button handling for every layer.
+void installExitHandlers();

@@ -7,5 +7,3 @@ struct ShutdownHooks {
 };
 
 extern ShutdownHooks shutdownHooks;
-
-void fatalErrorReport(const char *text);   // a fatal error without the exit (tests)

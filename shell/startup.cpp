@@ -1,6 +1,9 @@
 // Start-up in its fixed order, then the main loop.
 #include "shell/startup.h"
 #include "c64/sid_player.h"
+#include "core/game_state.h"
+#include "core/paths.h"
+#include "core/settings.h"
 #include "display/display.h"
 #include "display/font.h"
 #include "display/picture.h"
@@ -8,17 +11,17 @@
 #include "display/world.h"
 #include "frontend/demo.h"
 #include "frontend/hall_of_fame.h"
-#include "frontend/settings.h"
+#include "frontend/highscores.h"
+#include "frontend/level_loop.h"
+#include "frontend/music.h"
+#include "frontend/samples.h"
 #include "frontend/stage_play.h"
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
-#include "gameplay/level_loop.h"
 #include "gameplay/stage_table.h"
 #include "shell/game_flow.h"
-#include "shell/game_state.h"
 #include "shell/messages.h"
-#include "shell/music.h"
-#include "shell/samples.h"
+#include "shell/shell.h"
 #include "shell/shutdown_hooks.h"
 #include "sound/sound.h"
 
@@ -38,7 +41,21 @@ void startSoundKit()
     soundOpenChannels(32);
 }
 
-static int titleScreenOfTheFlow()
+// Both files, before the display is set up.
+void readSettingsAndHighscores()
+{
+    readSettings("KarvoWorlds.ini");
+    readHighscores("KarvoWorlds.hi");
+}
+
+// The C64 player with the tune of the settings, or the game's own when none is named.
+void startSidPlayer()
+{
+    const char *name = settings.sidTunePath[0] ? settings.sidTunePath : "Data\\Karvo.sid";
+    sidPlayer.start(settings.hardSidEnabled, resolveDataPath(name));
+}
+
+static TitleChoice titleScreenOfTheFlow()
 {
     return runTitleScreen(titleMap, titleMapLength);
 }
@@ -64,6 +81,7 @@ void connectScreens()
     flowHooks.playStage = playStage;
     flowHooks.hallOfFame = runHallOfFame;
     flowHooks.loadWorld = loadWorldGraphics;
+    installExitHandlers();
     afterGameOver = runHallOfFame;
     shutdownHooks.stopSidPlayer = stopSidPlayer;
     shutdownHooks.stopMusic = stopMusicAndKit;
@@ -79,13 +97,13 @@ int gameMain()
     resetGameState();
     connectScreens();
     readSettingsAndHighscores();
-    if (!setupDisplay())
+    if (!setupDisplay(settings.displayOverride))
         return 0;
     shell.windowExists = true;
     loadStartupGraphics();
     initInput();
     startSoundKit();
     loadSoundEffects();
-    sidPlayer.start();
+    startSidPlayer();
     return runMainLoop();
 }

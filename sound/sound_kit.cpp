@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 #include "platform/platform.h"
-#include "shell/paths.h"
+#include "core/paths.h"
 #include "sound/sound_log.h"
 #include "sound/sound_state.h"
 

@@ -12,7 +12,6 @@
 // Plays the written demo as karvo-replay would: a fresh run with the variant's start.
 static ReplayResult replayDemo(const std::string &path, int stage, const StartVariant &v)
 {
-    levelRandomState = 1;
     ReplayOptions o;
     o.stage = stage;
     o.demoFile = path;

@@ -6,31 +6,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
-#include "gameplay/enemies.h"
-#include "gameplay/input.h"
-#include "gameplay/level.h"
-#include "gameplay/level_loop.h"
-#include "gameplay/player.h"
+#include "core/safe_write.h"
+#include "gameplay/stage_step.h"
 #include "gameplay/stage_table.h"
-#include "shell/game_state.h"
 #include "tools/karvo-replay/replay.h"
 
 namespace {
 
-enum { OBJECT_STATES = MAX_GEMS + MAX_BONUS_BLOCKS + MAX_BRICKS + MAX_LEDGES };
-
-// Everything a frame of play can change; the map itself never changes.
+// A stage as one variant left it after some key choices.
 struct Snapshot {
-    Player player;
-    Camera camera;
-    StageTicks ticks;
-    Game game;
-    int32_t enemyAnimTick;
-    int32_t numEnemies;
-    EnemyRecord enemies[MAX_ENEMIES];
-    FlyingGem flyingGems[FLYING_GEM_SLOTS];
-    int32_t objectStates[OBJECT_STATES];
+    StageState stage;
     bool atExit;   // this start variant has reached the exit
 };
 
@@ -44,80 +31,26 @@ const Choice choices[] = {
 };
 enum { CHOICE_COUNT = sizeof choices / sizeof choices[0] };
 
-// Copies the live stage state into a snapshot.
-void capture(Snapshot &s)
-{
-    s.player = player;
-    s.camera = camera;
-    s.ticks = ticks;
-    s.game = game;
-    s.enemyAnimTick = enemyAnimTick;
-    s.numEnemies = level.numEnemies;
-    memcpy(s.enemies, level.enemies, sizeof(EnemyRecord) * level.numEnemies);
-    memcpy(s.flyingGems, level.flyingGems, sizeof s.flyingGems);
-    int32_t *p = s.objectStates;
-    for (int i = 0; i < level.numGems; i++)
-        *p++ = level.gems[i].state;
-    for (int i = 0; i < level.numBonusBlocks; i++)
-        *p++ = level.bonusBlocks[i].state;
-    for (int i = 0; i < level.numBricks; i++)
-        *p++ = level.bricks[i].state;
-    for (int i = 0; i < level.numLedges; i++)
-        *p++ = level.crumblingLedges[i].state;
-}
-
-// Puts a snapshot back into the live stage state.
-void restore(const Snapshot &s)
-{
-    player = s.player;
-    camera = s.camera;
-    ticks = s.ticks;
-    game = s.game;
-    enemyAnimTick = s.enemyAnimTick;
-    level.numEnemies = s.numEnemies;
-    memcpy(level.enemies, s.enemies, sizeof(EnemyRecord) * s.numEnemies);
-    memcpy(level.flyingGems, s.flyingGems, sizeof s.flyingGems);
-    const int32_t *p = s.objectStates;
-    for (int i = 0; i < level.numGems; i++)
-        level.gems[i].state = *p++;
-    for (int i = 0; i < level.numBonusBlocks; i++)
-        level.bonusBlocks[i].state = *p++;
-    for (int i = 0; i < level.numBricks; i++)
-        level.bricks[i].state = *p++;
-    for (int i = 0; i < level.numLedges; i++)
-        level.crumblingLedges[i].state = *p++;
-}
-
 // The stage as karvo-replay starts it for one variant: a fresh run, no frame played.
-void startVariant(int stage, const StartVariant &v)
+void startVariant(int stage, const StartVariant &v, StageState &s)
 {
-    levelRandomState = 1;   // the generator of a freshly started program
-    enemyAnimTick = 0;
     ReplayOptions o;
     o.stage = stage;
     o.power = v.power;
     o.rngSkip = v.rngSkip;
-    o.draw = false;
-    o.maxFrames = 0;
-    ReplayResult r;
     std::string error;
-    runReplay(o, r, error);
+    startReplayStage(o, s, error);
 }
 
 // One frame with the keys held, as the runner plays it. False when the player dies.
-bool playFrame(const Choice &c, bool &atExit)
+bool playFrame(StageState &s, const Choice &c, bool &atExit)
 {
-    memset(keyState, 0, sizeof keyState);
-    keyState[DIK_LEFT] = c.left ? 0x80 : 0;
-    keyState[DIK_RIGHT] = c.right ? 0x80 : 0;
-    keyState[DIK_UP] = c.up ? 0x80 : 0;
-    checkEscape();
-    FrameOutcome outcome = simulateFrame();
-    if (outcome == FRAME_EXIT_REACHED) {
-        atExit = !ticks.dying;
+    StageEvents events = stepStage(s, StageKeys{c.left, c.right, c.up, false, false});
+    if (events.outcome == StepOutcome::ExitReached) {
+        atExit = !s.ticks.dying;
         return atExit;
     }
-    return !ticks.dying;
+    return !s.ticks.dying;
 }
 
 // A node of the beam: its snapshots (one per variant) and its place in the history.
@@ -148,8 +81,7 @@ SearchResult searchStage(const SearchOptions &options)
     std::vector<HistoryEntry> history;
 
     for (int v = 0; v < variants; v++) {
-        startVariant(options.stage, options.variants[v]);
-        capture(beamPool[v]);
+        startVariant(options.stage, options.variants[v], beamPool[v].stage);
         beamPool[v].atExit = false;
     }
     beam.push_back(Node{0, -1, 0, 0});
@@ -171,18 +103,19 @@ SearchResult searchStage(const SearchOptions &options)
                         to = from;
                         continue;
                     }
-                    restore(from);
+                    to = from;
+                    StageState &st = to.stage;
                     bool atExit = false;
                     for (int f = 0; f < options.stepFrames && alive && !atExit; f++) {
-                        alive = playFrame(choices[c], atExit);
+                        alive = playFrame(st, choices[c], atExit);
                         result.framesSimulated++;
                     }
                     if (!alive)
                         break;
-                    capture(to);
                     to.atExit = atExit;
                     allAtExit &= atExit;
-                    double worldX = player.playerX + camera.scrollX;
+                    const Player &player = st.player;
+                    double worldX = player.playerX + st.camera.scrollX;
                     worstX = std::min(worstX, worldX);
                     if (v == 0)
                         cell = ((long)(worldX / 8) << 16) | ((long)(player.playerY / 8 + 64) << 4) |
@@ -233,13 +166,14 @@ SearchResult searchStage(const SearchOptions &options)
             path.push_back(history[h].choice);
         std::reverse(path.begin(), path.end());
         long lastFrame = 0;
+        auto replay = std::make_unique<StageState>();
         for (int v = 0; v < variants; v++) {
-            startVariant(options.stage, options.variants[v]);
+            startVariant(options.stage, options.variants[v], *replay);
             long f = 0;
             bool atExit = false, alive = true;
             for (size_t i = 0; i < path.size() && !atExit && alive; i++)
                 for (int k = 0; k < options.stepFrames && !atExit && alive; k++, f++)
-                    alive = playFrame(choices[path[i]], atExit);
+                    alive = playFrame(*replay, choices[path[i]], atExit);
             lastFrame = std::max(lastFrame, f);
         }
         for (long f = 0; f < lastFrame; f++) {
@@ -263,18 +197,4 @@ std::vector<uint8_t> demoBytes(int theme, int stage, const std::vector<FrameKeys
         bytes.push_back(0);
     }
     return bytes;
-}
-
-bool writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes)
-{
-    std::string temporary = path + ".tmp";
-    FILE *f = fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok &= fclose(f) == 0;
-    if (ok && rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    remove(temporary.c_str());
-    return false;
 }

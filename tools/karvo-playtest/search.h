@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/safe_write.h"
 
 // One starting situation the keys must work from (the power and the bouncers'
 // random phases differ between games, so a demo is searched against several).
@@ -39,5 +40,3 @@ struct SearchResult {
 SearchResult searchStage(const SearchOptions &options);
 // The keys as a demo file of the stage: theme and stage bytes, then Left, Right, Up, Escape per frame.
 std::vector<uint8_t> demoBytes(int theme, int stage, const std::vector<FrameKeys> &keys);
-// Writes a file through a temporary name; false when it cannot be written.
-bool writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes);

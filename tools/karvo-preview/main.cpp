@@ -13,13 +13,18 @@
 #include "display/scene.h"
 #include "display/world.h"
 #include "gameplay/enemies.h"
-#include "gameplay/level.h"
-#include "gameplay/player.h"
+#include "gameplay/stage_state.h"
 #include "gameplay/stage_table.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "tools/karvo-preview/preview.h"
 #include "tools/png/png_out.h"
 #include "display/startup_graphics.h"
+
+// The scene the sheets are drawn from.
+static StageState previewStage;
+static Level &level = previewStage.level;
+static Player &player = previewStage.player;
+static Camera &camera = previewStage.camera;
 
 static std::string outDir;
 static int failures;
@@ -37,7 +42,7 @@ static void savePlayField(const std::string &name)
 static void loadWorld(int theme)
 {
     game.worldTheme = theme;
-    loadWorldGraphics();
+    loadWorldGraphics(theme);
 }
 
 // Objects and enemies in several of their states, the player in front.
@@ -69,11 +74,11 @@ static void setUpSampleActors()
     item.type = 7;
     item.mode = 3;
     item.frame = 1;
-    appendEnemy(item);
+    appendEnemy(level, item);
     player.playerX = 100;
     player.playerY = 168 - 24;
     player.playerFrame = 1;
-    game.powerLevel = 0;
+    previewStage.game.powerLevel = 0;
 }
 
 // Every frame of the player, the enemies and the objects on the world's background.
@@ -133,7 +138,7 @@ int main(int argc, char **argv)
     outDir = argv[1];
     std::filesystem::create_directories(outDir);
     resetGameState();
-    if (!setupDisplay()) {
+    if (!setupDisplay(false)) {
         fprintf(stderr, "karvo-preview: no display\n");
         return 1;
     }
@@ -143,7 +148,7 @@ int main(int argc, char **argv)
     static const int worlds[] = {0, 1, 2, 3, 5, 6, 7};
     for (int theme : worlds) {
         loadWorld(theme);
-        loadLevel(block.data(), (int32_t)block.size());
+        loadLevel(level, previewStage.random, block.data(), (int32_t)block.size());
         setUpSampleActors();
         camera = Camera{};
         camera.backgroundScroll = 120;
@@ -151,14 +156,14 @@ int main(int argc, char **argv)
         camera.cloudScroll[1] = 170;
         for (int phase = 0; phase < 2; phase++) {
             camera.tilePhase = phase;
-            drawLevelScene(0.0);
+            drawLevelScene(previewStage);
         }
         // The powered form beside the small one, drawn by the same blitter.
-        game.powerLevel = 1;
+        previewStage.game.powerLevel = 1;
         player.playerX = 130;
         player.playerFrame = 5;
-        drawLevelScene(0.0);
-        game.powerLevel = 0;
+        drawLevelScene(previewStage);
+        previewStage.game.powerLevel = 0;
         player.playerX = 100;
         player.playerFrame = 1;
         lockFrameBuffer();
@@ -167,7 +172,8 @@ int main(int argc, char **argv)
         drawText("  69      00    00000", -255, 14, dimTextColour);
         unlockFrameBuffer();
         savePlayField("world" + std::to_string(theme) + "-scene.png");
-        drawLevelScene(8.0 * CATALOGUE_COLUMN);
+        camera.scrollX = 8.0 * CATALOGUE_COLUMN;
+        drawLevelScene(previewStage);
         savePlayField("world" + std::to_string(theme) + "-tiles.png");
         drawSpriteParade();
         savePlayField("world" + std::to_string(theme) + "-sprites.png");
@@ -176,12 +182,12 @@ int main(int argc, char **argv)
     // The title scene on the real title map when it exists, else on the sample.
     loadWorld(3);
     if (titleMap && titleMapLength > 0)
-        loadLevel(titleMap, titleMapLength);
+        loadLevel(level, previewStage.random, titleMap, titleMapLength);
     else
-        loadLevel(block.data(), (int32_t)block.size());
+        loadLevel(level, previewStage.random, block.data(), (int32_t)block.size());
     camera = Camera{};
     for (int i = 0; i < 30; i++)
-        drawTitleScene(0.0);
+        drawTitleScene(previewStage, 0.0);
     savePlayField("title-scene.png");
     lockFrameBuffer();
     blendField(hallOfFamePicture, 320);
@@ -189,8 +195,8 @@ int main(int argc, char **argv)
     savePlayField("title-halloffame.png");
     for (const uint16_t *overlay : {gameOverPicture, levelCompletedPicture}) {
         loadWorld(0);
-        loadLevel(block.data(), (int32_t)block.size());
-        drawLevelScene(0.0);
+        loadLevel(level, previewStage.random, block.data(), (int32_t)block.size());
+        drawLevelScene(previewStage);
         lockFrameBuffer();
         blendField(overlay, 320);
         unlockFrameBuffer();
@@ -203,12 +209,12 @@ int main(int argc, char **argv)
         if (!e.block)
             continue;
         loadWorld(e.theme);
-        loadLevel(e.block, e.length);
+        loadLevel(level, previewStage.random, e.block, e.length);
         camera = Camera{};
         player = Player{};
         player.playerX = 40;
         player.playerY = 150;
-        drawLevelScene(0.0);
+        drawLevelScene(previewStage);
         char name[32];
         snprintf(name, sizeof name, "stage%02d.png", stage);
         savePlayField(name);

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include "frontend/highscores.h"
 #include "platform/headless.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "shell/startup.h"
 #include "sound/sound_log.h"
 

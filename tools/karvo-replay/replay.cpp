@@ -9,33 +9,33 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/stat.h>
+#include "core/safe_write.h"
 #include "display/display.h"
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/startup_graphics.h"
 #include "display/world.h"
-#include "gameplay/effects.h"
-#include "gameplay/enemies.h"
+#include "core/game_state.h"
+#include "core/key_codes.h"
+#include "frontend/level_loop.h"
 #include "gameplay/input.h"
-#include "gameplay/level.h"
-#include "gameplay/level_loop.h"
-#include "gameplay/player.h"
+#include "gameplay/stage_step.h"
 #include "gameplay/stage_table.h"
 #include "platform/headless.h"
-#include "shell/game_state.h"
 
 using nlohmann::json;
 
 static const std::map<std::string, int> keyNames = {
-    {"Left", DIK_LEFT}, {"Right", DIK_RIGHT}, {"Up", DIK_UP}, {"Down", 0xD0},
+    {"Left", DIK_LEFT}, {"Right", DIK_RIGHT}, {"Up", DIK_UP}, {"Down", DIK_DOWN},
     {"Escape", DIK_ESCAPE}, {"Space", DIK_SPACE}, {"RCtrl", DIK_RCONTROL}, {"End", DIK_END},
-    {"F1", DIK_F1}, {"Return", 0x1C}, {"Backspace", 0x0E}, {"KpMultiply", DIK_MULTIPLY},
-    {"Q", 0x10}, {"W", 0x11}, {"E", 0x12}, {"R", 0x13}, {"T", 0x14}, {"Y", 0x15}, {"U", 0x16},
-    {"I", 0x17}, {"O", 0x18}, {"P", 0x19}, {"A", 0x1E}, {"S", 0x1F}, {"D", 0x20}, {"F", 0x21},
-    {"G", 0x22}, {"H", 0x23}, {"J", 0x24}, {"K", 0x25}, {"L", 0x26}, {"Z", 0x2C}, {"X", 0x2D},
-    {"C", 0x2E}, {"V", 0x2F}, {"B", 0x30}, {"N", 0x31}, {"M", 0x32},
-    {"1", 0x02}, {"2", 0x03}, {"3", 0x04}, {"4", 0x05}, {"5", 0x06}, {"6", 0x07}, {"7", 0x08},
-    {"8", 0x09}, {"9", 0x0A}, {"0", 0x0B},
+    {"F1", DIK_F1}, {"F12", DIK_F12}, {"Return", DIK_RETURN}, {"Backspace", DIK_BACK},
+    {"KpMultiply", DIK_MULTIPLY},
+    {"Q", DIK_Q}, {"W", DIK_W}, {"E", DIK_E}, {"R", DIK_R}, {"T", DIK_T}, {"Y", DIK_Y}, {"U", DIK_U},
+    {"I", DIK_I}, {"O", DIK_O}, {"P", DIK_P}, {"A", DIK_A}, {"S", DIK_S}, {"D", DIK_D}, {"F", DIK_F},
+    {"G", DIK_G}, {"H", DIK_H}, {"J", DIK_J}, {"K", DIK_K}, {"L", DIK_L}, {"Z", DIK_Z}, {"X", DIK_X},
+    {"C", DIK_C}, {"V", DIK_V}, {"B", DIK_B}, {"N", DIK_N}, {"M", DIK_M},
+    {"1", DIK_1}, {"2", DIK_2}, {"3", DIK_3}, {"4", DIK_4}, {"5", DIK_5}, {"6", DIK_6}, {"7", DIK_7},
+    {"8", DIK_8}, {"9", DIK_9}, {"0", DIK_0},
 };
 
 int keyCodeOfName(const std::string &name)
@@ -107,22 +107,21 @@ struct ScriptCursor {
 
 static bool drawing;
 
-enum { DEFAULT_FRAME_LIMIT = 500000 };   // over an hour and a half of game time
+constexpr long DEFAULT_FRAME_LIMIT = 500000;   // over an hour and a half of game time
 
 void setupReplay(const ReplayOptions &options)
 {
     headlessReset();
-    setupDisplay();
+    setupDisplay(false);
     setupTextColours();
     buildTileClassTable();
     buildBounceTable();
-    effectSink = nullptr;   // the runner is silent
     drawing = options.draw || !options.dumps.empty();
     if (drawing) {
         loadStartupGraphics();
         game.worldTheme = options.theme >= 0 ? options.theme
                           : options.stage > 0 ? stageTable[options.stage].theme : 0;
-        loadWorldGraphics();   // also for world 3: the sprites are cut from the sheet loaded after it
+        loadWorldGraphics(game.worldTheme);   // also for world 3: the sprites are cut from the sheet loaded after it
     }
     renderLevelCaptions();
 }
@@ -152,8 +151,11 @@ struct StateHash {
 };
 
 // Everything the stage simulation keeps, as one number per frame.
-static std::string stateHash()
+static std::string stateHash(const StageState &st)
 {
+    const Level &level = st.level;
+    const Camera &camera = st.camera;
+    const StageTicks &ticks = st.ticks;
     StateHash s;
     s.bytes(level.levelBuffer, LEVEL_BUFFER_SIZE);
     s.i(level.numEnemies);
@@ -178,17 +180,18 @@ static std::string stateHash()
                       ticks.gravityTick, ticks.frameTick, ticks.directionHeld, ticks.upHeldBefore,
                       ticks.jumpArmed, ticks.walkStep})
         s.i(t);
-    s.i(levelRandomState);
-    s.i(enemyAnimTick);
-    s.i(game.nextLifeAt);
+    s.i(st.random);
+    s.i(st.enemyAnimTick);
+    s.i(st.game.nextLifeAt);
     char text[20];
     snprintf(text, sizeof text, "%016llx", (unsigned long long)s.h);
     return text;
 }
 
 // One line of the trace.
-static json traceLine(long frame)
+static json traceLine(const StageState &s, long frame)
 {
+    const Player &player = s.player;
     return json{
         {"frame", frame},
         {"playerX", player.playerX},
@@ -196,18 +199,18 @@ static json traceLine(long frame)
         {"playerDx", player.playerDx},
         {"playerDy", player.playerDy},
         {"playerFrame", player.playerFrame},
-        {"scrollX", camera.scrollX},
+        {"scrollX", s.camera.scrollX},
         {"belowClass", (int)player.belowClass},
         {"aboveClass", (int)player.aboveClass},
         {"rightClass", (int)player.rightClass},
         {"leftClass", (int)player.leftClass},
-        {"score", game.score},
-        {"gemCount", game.gemCount},
-        {"lives", game.lives},
-        {"timeLeft", game.timeLeft},
-        {"powerLevel", game.powerLevel},
-        {"dying", ticks.dying},
-        {"state", stateHash()},
+        {"score", s.game.score},
+        {"gemCount", s.game.gemCount},
+        {"lives", s.game.lives},
+        {"timeLeft", s.game.timeLeft},
+        {"powerLevel", s.game.powerLevel},
+        {"dying", s.ticks.dying},
+        {"state", stateHash(s)},
     };
 }
 
@@ -227,35 +230,9 @@ static bool readLevelFile(const std::string &path, std::vector<uint8_t> &block, 
     return true;
 }
 
-bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &error)
+// The game's figures at the start of the run, as the flow leaves them before a stage.
+static void setUpGame(const ReplayOptions &options)
 {
-    std::vector<uint8_t> fileBlock;
-    const uint8_t *block;
-    int32_t length;
-    if (!options.levelFile.empty()) {
-        if (!readLevelFile(options.levelFile, fileBlock, error))
-            return false;
-        block = fileBlock.data();
-        length = (int32_t)fileBlock.size();
-    } else if (options.stage >= 1 && options.stage <= STAGE_COUNT && stageTable[options.stage].block) {
-        block = stageTable[options.stage].block;
-        length = stageTable[options.stage].length;
-    } else {
-        error = "stage " + std::to_string(options.stage) + " is not in the stage table";
-        return false;
-    }
-    if (!options.demoFile.empty()) {
-        struct stat st;
-        if (stat(options.demoFile.c_str(), &st) != 0) {
-            error = "cannot open demo file " + options.demoFile;
-            return false;
-        }
-        if (options.demoFile.size() >= sizeof game.demoPath) {
-            error = "demo file name is too long";
-            return false;
-        }
-    }
-
     game.score = options.score;
     game.gemCount = 0;
     game.nextLifeAt = 100;
@@ -272,26 +249,88 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
         game.demoMode = 2;
         snprintf(game.demoPath, sizeof game.demoPath, "%s", options.demoFile.c_str());
     }
-    for (long i = 0; i < options.rngSkip; i++)
-        nextLevelRandom();
+}
 
-    FILE *record = nullptr;
-    if (!options.recordFile.empty()) {
-        record = fopen(options.recordFile.c_str(), "wb");
-        if (!record) {
-            error = "cannot create " + options.recordFile;
+// How the run ended, and the tally counted down as the game does.
+static void finishRun(StageState &s, bool cut, ReplayResult &out)
+{
+    if (cut)
+        out.result = -1;
+    else if (keyDown(DIK_ESCAPE))
+        out.result = (int)LevelResult::Escaped;
+    else if (s.ticks.dying)
+        out.result = (int)LevelResult::LifeLost;
+    else {
+        // Space is answered once the tally is done
+        Tally tally{};
+        while (tally.idle == 0)
+            tallyCount(tally, s.game);
+        out.result = (int)LevelResult::Completed;
+    }
+    out.score = s.game.score;
+    out.gemCount = s.game.gemCount;
+    out.lives = s.game.lives;
+    out.timeLeft = s.game.timeLeft;
+    out.powerLevel = s.game.powerLevel;
+    out.playerX = s.player.playerX;
+    out.playerY = s.player.playerY;
+    out.scrollX = s.camera.scrollX;
+}
+
+// The runner's stage; a fresh one for each run, so every run starts the generator at 1.
+static StageState replayStage;
+
+bool startReplayStage(const ReplayOptions &options, StageState &s, std::string &error)
+{
+    std::vector<uint8_t> fileBlock;
+    const uint8_t *block;
+    int32_t length;
+    if (!options.levelFile.empty()) {
+        if (!readLevelFile(options.levelFile, fileBlock, error))
+            return false;
+        block = fileBlock.data();
+        length = (int32_t)fileBlock.size();
+    } else if (options.stage >= 1 && options.stage <= STAGE_COUNT && stageTable[options.stage].block) {
+        block = stageTable[options.stage].block;
+        length = stageTable[options.stage].length;
+    } else {
+        error = "stage " + std::to_string(options.stage) + " is not in the stage table";
+        return false;
+    }
+    setUpGame(options);
+    s = StageState{};
+    s.game = game;
+    for (long i = 0; i < options.rngSkip; i++)
+        nextLevelRandom(s.random);
+    beginStage(s, block, length);
+    return true;
+}
+
+bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &error)
+{
+    if (!options.demoFile.empty()) {
+        struct stat st;
+        if (stat(options.demoFile.c_str(), &st) != 0) {
+            error = "cannot open demo file " + options.demoFile;
             return false;
         }
-        fputc(game.worldTheme & 0xFF, record);
-        fputc(game.stage & 0xFF, record);
+        if (options.demoFile.size() >= sizeof game.demoPath) {
+            error = "demo file name is too long";
+            return false;
+        }
     }
+    StageState &s = replayStage;
+    if (!startReplayStage(options, s, error))
+        return false;
+
+    std::vector<uint8_t> record;
+    if (!options.recordFile.empty())
+        record = {(uint8_t)(game.worldTheme & 0xFF), (uint8_t)(game.stage & 0xFF)};
     std::ofstream trace;
     if (!options.traceFile.empty()) {
         trace.open(options.traceFile);
         if (!trace) {
             error = "cannot create " + options.traceFile;
-            if (record)
-                fclose(record);
             return false;
         }
     }
@@ -299,77 +338,56 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
     // a player who stands still never ends the stage; the runner always does
     const long frameLimit = options.maxFrames >= 0 ? options.maxFrames : DEFAULT_FRAME_LIMIT;
     memset(keyState, 0, sizeof keyState);
-    beginStage(block, length);
+    resetStatisticsToggle();
     openDemoFile();
     ScriptCursor script{&options.keys};
     long frames = 0;
     bool cut = false;
     bool dumpFailed = false;
     for (;;) {
-        if (ticks.dying && ticks.leaving)
+        if (stageOver(s))
             break;
         if (frames >= frameLimit) {
             cut = true;
             break;
         }
-        toggleStatistics();
+        toggleStatistics(s.game);
         if (drawing) {
-            drawLevelFrame();
+            drawLevelFrame(s);
             for (const auto &d : options.dumps)
                 if (d.first == frames)
                     dumpFailed |= !writeFieldPng(d.second);
         }
         script.press();
-        checkEscape();
+        escapeStage(s, stageKeysFrom(keyState));
         demoHook();
-        if (record)
+        if (!options.recordFile.empty())
             for (int k : {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_ESCAPE})
-                fputc(keyState[k], record);
-        FrameOutcome outcome = simulateFrame();
+                record.push_back(keyState[k]);
+        StageEvents events = stepStage(s, stageKeysFrom(keyState));
         if (trace.is_open())
-            trace << traceLine(frames).dump() << "\n";
+            trace << traceLine(s, frames).dump() << "\n";
         frames++;
-        if (outcome != FRAME_GOES_ON)
+        if (events.outcome != StepOutcome::GoesOn)
             break;   // the exit, or End with the cheat (released by the runner at once)
     }
     closeDemoFile();
     game.demoMode = 0;
-    if (record)
-        fclose(record);
 
     if (drawing) {
-        drawLevelFrame();
+        drawLevelFrame(s);
         for (const auto &d : options.dumps)
             if (d.first < 0)
                 dumpFailed |= !writeFieldPng(d.second);
     }
+    if (!options.recordFile.empty() && !writeFileAtomically(options.recordFile, record, &error))
+        return false;
     if (dumpFailed) {
         error = "cannot write a dump file";
         return false;
     }
-
-    if (cut)
-        out.result = -1;
-    else if (keyDown(DIK_ESCAPE))
-        out.result = LEVEL_ESCAPED;
-    else if (ticks.dying)
-        out.result = LEVEL_LIFE_LOST;
-    else {
-        // the tally counts the time down; Space is answered once it is done
-        Tally tally{};
-        while (tally.idle == 0)
-            tallyCount(tally);
-        out.result = LEVEL_COMPLETED;
-    }
     out.frames = frames;
-    out.score = game.score;
-    out.gemCount = game.gemCount;
-    out.lives = game.lives;
-    out.timeLeft = game.timeLeft;
-    out.powerLevel = game.powerLevel;
-    out.playerX = player.playerX;
-    out.playerY = player.playerY;
-    out.scrollX = camera.scrollX;
+    finishRun(s, cut, out);
     return true;
 }
 
@@ -395,14 +413,14 @@ std::string replayResultJson(const ReplayResult &r)
 // Figures of one block after loadLevel.
 static json blockInfo(const uint8_t *block, int32_t length)
 {
-    uint32_t savedRandom = levelRandomState;
-    loadLevel(block, length);
-    levelRandomState = savedRandom;   // --info leaves the generator as it was
+    static Level level;
+    uint32_t random = 1;
+    loadLevel(level, random, block, length);
     int columns = length > LEVEL_HEADER_SIZE ? (length - LEVEL_HEADER_SIZE) / MAP_ROWS : 0;
     int endMarker = -1, exitTiles = 0;
     for (int c = 0; c < columns; c++)
         for (int r = 0; r < MAP_ROWS; r++)
-            if (tileAt(c, r) == END_MARKER_TILE) {
+            if (tileAt(level, c, r) == END_MARKER_TILE) {
                 if (r == 0 && endMarker < 0)
                     endMarker = c;
                 else if (r > 0)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "gameplay/stage_state.h"
 
 // A run of frames with the same keys held.
 struct KeyRun {
@@ -40,6 +41,9 @@ int keyCodeOfName(const std::string &name);
 
 // Sets up the headless display, and the world graphics when drawing.
 void setupReplay(const ReplayOptions &options);
+// The stage as a run starts it, no frame played: the game's figures of the
+// options, a fresh generator moved on by rngSkip, the block loaded.
+bool startReplayStage(const ReplayOptions &options, StageState &s, std::string &error);
 // Plays the stage; false with a message when a file cannot be used.
 bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &error);
 // The result as the tool prints it.

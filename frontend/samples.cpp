@@ -1,6 +1,6 @@
 // The six sound effects: loaded once at start-up, in this order.
-#include "shell/samples.h"
-#include "shell/shell.h"
+#include "frontend/samples.h"
+#include "core/exit_paths.h"
 
 SoundSample sampleStar;
 SoundSample sampleJump;
@@ -24,9 +24,7 @@ static const EffectFile effectFiles[] = {
     {&sampleCrumble, "Data\\crumble.raw", "Fatal error:\r\nUnable to load Title-Music Data\\Crumble.RAW"},
 };
 
-// ============================================================================
 // loadSoundEffects: each effect as a raw sample; a missing one is fatal
-// ============================================================================
 void loadSoundEffects()
 {
     for (const EffectFile &e : effectFiles) {

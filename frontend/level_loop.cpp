@@ -1,23 +1,27 @@
 // playLevel: one stage attempt on screen. Each frame draws the scene and the
-// HUD, presents, reads the keys (or the demo), simulates and flips; then the
-// time bonus tally or the game-over display closes the attempt.
+// HUD, presents, reads the keys (or the demo), steps the stage, plays what it
+// reports and flips; then the time bonus tally or the game-over display
+// closes the attempt.
+#include "frontend/level_loop.h"
 #include <cstdio>
 #include <cstring>
 #include "c64/sid_player.h"
+#include "core/exit_paths.h"
+#include "core/key_codes.h"
+#include "core/version.h"
 #include "display/blit.h"
 #include "display/display.h"
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
+#include "frontend/samples.h"
 #include "gameplay/enemies.h"
 #include "gameplay/input.h"
-#include "gameplay/level_loop.h"
-#include "gameplay/player.h"
+#include "gameplay/stage_step.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 
+StageState stageState;
 void (*afterGameOver)();
 
 enum { GAME_OVER_FRAMES = 425, TIMING_SLOTS = 200 };
@@ -36,22 +40,24 @@ struct FrameTiming {
 };
 static FrameTiming timing;
 
+// F1 must be let go before it flips the statistics lines again.
+static bool statsLatch;
+
 // Reads the keys again and again until the key is let go (or the window is gone),
 // a step at a time: the wait neither spins the processor nor stops game time.
 static void waitForRelease(int dik)
 {
-    while (keyDown(dik) && !shellWindowClosed()) {
+    while (keyDown(dik) && !windowClosed()) {
         platPaceFrame();
         readInput();
     }
 }
 
-// Version label and HUD heading in the standard text colour.
 void renderLevelCaptions()
 {
     memset(versionLabel, 0, sizeof versionLabel);
     memset(hudHeading, 0, sizeof hudHeading);
-    drawTextToPicture("  V0.81", 0, 0, textColour, versionLabel, 80);
+    drawTextToPicture(versionLabelText, 0, 0, textColour, versionLabel, 80);
     drawTextToPicture("TOLVA   BONUS   LIVES  STAGE  TIME", 0, 0, textColour, hudHeading, 304);
 }
 
@@ -70,12 +76,11 @@ static void startTiming()
 }
 
 // Heading, score line and version label over the scene.
-static void drawHud()
+static void drawHud(const Game &g)
 {
     char line[64];
     drawSprite(hudHeading, 20, 10, 304, 8);
-    snprintf(line, sizeof line, "%5d   %5d   %5d  %5d  %4d", game.score, game.gemCount, game.lives,
-             game.stage, game.timeLeft);
+    snprintf(line, sizeof line, "%5d   %5d   %5d  %5d  %4d", g.score, g.gemCount, g.lives, g.stage, g.timeLeft);
     drawText(line, 20, 18, textColour);
     drawSprite(versionLabel, 250, 219, 80, 8);
 }
@@ -95,15 +100,53 @@ static void drawStatistics()
     drawText(game.gamepadPresent ? "GAMEPAD: ENABLED" : "GAMEPAD: NOT CONNECTED", 5, 219, textColour);
 }
 
-// The scene with the HUD and, when F1 asked for them, the statistics lines.
-void drawLevelFrame()
+void drawLevelFrame(const StageState &s)
 {
-    drawLevelScene(camera.scrollX);
+    drawLevelScene(s);
     lockFrameBuffer();
-    drawHud();
-    if (game.statsVisible)
+    drawHud(s.game);
+    if (s.game.statsVisible)
         drawStatistics();
     unlockFrameBuffer();
+}
+
+// The game's samples at priority 255, volume 64, centre panning.
+static SoundSample sampleOfEffect(Effect effect)
+{
+    switch (effect) {
+    case EFFECT_STAR: return sampleStar;
+    case EFFECT_JUMP: return sampleJump;
+    case EFFECT_SMASH: return sampleSmash;
+    case EFFECT_CRY: return sampleCry;
+    case EFFECT_UPGRADE: return sampleUpgrade;
+    case EFFECT_CRUMBLE: return sampleCrumble;
+    }
+    return 0;
+}
+
+void playStageEffects(const StageEvents &events)
+{
+    for (int i = 0; i < events.effectCount; i++) {
+        const PlayedEffect &e = events.effects[i];
+        soundPlaySample(sampleOfEffect(e.effect), e.channel, 255, e.rate, 64, 0);
+    }
+}
+
+void resetStatisticsToggle()
+{
+    statsLatch = false;
+}
+
+void toggleStatistics(Game &g)
+{
+    if (keyDown(DIK_F1)) {
+        if (statsLatch) {
+            g.statsVisible = !g.statsVisible;
+            statsLatch = false;
+        }
+    } else {
+        statsLatch = true;
+    }
 }
 
 // A whole-field picture half and half over the scene just drawn.
@@ -115,13 +158,13 @@ static void blendOverScene(const uint16_t *picture)
 }
 
 // The game-over picture over the moving enemies, then the hall of fame.
-static void runGameOver()
+static void runGameOver(StageState &s)
 {
     sidPlayer.restartSubtune(7);
-    for (int frame = 0; frame < GAME_OVER_FRAMES && !shellWindowClosed(); frame++) {
+    for (int frame = 0; frame < GAME_OVER_FRAMES && !windowClosed(); frame++) {
         copyFieldToBackBuffer();
-        drawLevelScene(camera.scrollX);
-        updateEnemies();   // they go on moving under the picture
+        drawLevelScene(s);
+        updateEnemies(s);   // they go on moving under the picture
         blendOverScene(gameOverPicture);
         soundPoll();
         flip();
@@ -135,50 +178,43 @@ static void runGameOver()
         afterGameOver();
 }
 
-// The tally's count line; a one-digit time shows with a leading 0.
-void formatTallyLine(char *line, size_t size, int32_t timeLeft, int32_t score)
-{
-    snprintf(line, size, "%2d   x    40 = %6d", timeLeft, score);
-    if (line[0] == ' ')
-        line[0] = '0';
-}
-
 // What the time bonus tally shows every frame.
-static void drawTallyTexts()
+static void drawTallyTexts(const Game &g)
 {
     char line[64];
     drawText("TIME    BONUS   SCORE", -255, 70, textColour);
-    formatTallyLine(line, sizeof line, game.timeLeft, game.score);
+    formatTallyLine(line, sizeof line, g.timeLeft, g.score);
     drawText(line, -255, 80, textColour);
 }
 
 // The time left becomes points, 40 per unit, while the scene stands still.
-static int runTally()
+static void runTally(StageState &s)
 {
     Tally tally{};
     for (;;) {
-        if (shellWindowClosed())
-            return LEVEL_COMPLETED;
+        if (windowClosed())
+            return;
         copyFieldToBackBuffer();
-        drawLevelScene(camera.scrollX);
+        drawLevelScene(s);
         blendOverScene(levelCompletedPicture);
-        tallyCount(tally);
+        if (tallyCount(tally, s.game))
+            soundPlaySample(sampleStar, 29, 255, 12000, 64, 0);
         lockFrameBuffer();
-        drawTallyTexts();
+        drawTallyTexts(s.game);
         unlockFrameBuffer();
         soundPoll();
         flip();
         readInput();
         if (keyDown(DIK_ESCAPE)) {
             waitForRelease(DIK_ESCAPE);
-            tallyEscape();
-            return LEVEL_COMPLETED;
+            tallyEscape(s.game);
+            return;
         }
         if (tally.idle > 15) {
             char line[32];
             lockFrameBuffer();
             drawText("KARVO GET READY", -255, 130, textColour);
-            snprintf(line, sizeof line, "STAGE %d", game.stage + 1);
+            snprintf(line, sizeof line, "STAGE %d", s.game.stage + 1);
             drawText(line, -255, 140, textColour);
             unlockFrameBuffer();
             if (tally.idle == 30) {
@@ -187,55 +223,69 @@ static int runTally()
             }
         }
         if (tally.idle > 0 && (keyDown(DIK_SPACE) || keyDown(DIK_RCONTROL)))
-            return LEVEL_COMPLETED;
+            return;
     }
 }
 
 // One frame of the stage on screen; false once the loop must end.
-static bool runLevelFrame()
+static bool runLevelFrame(StageState &s)
 {
-    if (ticks.dying && ticks.leaving)
+    if (stageOver(s))
         return false;
     startTiming();
-    toggleStatistics();
-    drawLevelFrame();
+    toggleStatistics(s.game);
+    drawLevelFrame(s);
     copyFieldToBackBuffer();
     readInput();
-    checkEscape();
+    escapeStage(s, stageKeysFrom(keyState));   // the player's own Escape, also during a demo
     demoHook();
     if (keyDown(DIK_MULTIPLY))
         saveScreenshot();
-    FrameOutcome outcome = simulateFrame();
-    if (outcome == FRAME_EXIT_REACHED)
+    StageEvents events = stepStage(s, stageKeysFrom(keyState));
+    playStageEffects(events);
+    if (events.outcome == StepOutcome::ExitReached)
         return false;
-    if (outcome == FRAME_CHEAT_END) {
+    if (events.outcome == StepOutcome::CheatEnd) {
         waitForRelease(DIK_END);
         return false;
     }
     timing.ring[timing.slot] = platTicks() - timing.frameStart;
     flip();
     soundPoll();
-    return !shellWindowClosed();
+    return !windowClosed();
 }
 
-// Plays one attempt; 255 escaped, 0 life lost, 1 completed.
-int playLevel(const uint8_t *block, int32_t length)
+// The attempt with the game's figures, which go back to the game at its end.
+static LevelResult runAttempt(StageState &s, const uint8_t *block, int32_t length)
 {
-    beginStage(block, length);
+    beginStage(s, block, length);
     timing = FrameTiming{};
+    resetStatisticsToggle();
     renderLevelCaptions();
     openDemoFile();
-    while (runLevelFrame()) {
+    while (runLevelFrame(s)) {
     }
     closeDemoFile();
     if (keyDown(DIK_ESCAPE)) {
         waitForRelease(DIK_ESCAPE);
-        return LEVEL_ESCAPED;
+        return LevelResult::Escaped;
     }
-    if (ticks.dying) {
-        if (game.lives == 1)
-            runGameOver();
-        return LEVEL_LIFE_LOST;
+    if (s.ticks.dying) {
+        if (s.game.lives == 1) {
+            storeStageFigures(game, s);   // the hall of fame reads the final score
+            runGameOver(s);
+        }
+        return LevelResult::LifeLost;
     }
-    return runTally();
+    runTally(s);
+    return LevelResult::Completed;
+}
+
+LevelResult playLevel(const uint8_t *block, int32_t length)
+{
+    stageState.game = game;
+    LevelResult result = runAttempt(stageState, block, length);
+    storeStageFigures(game, stageState);
+    game.statsVisible = stageState.game.statsVisible;
+    return result;
 }

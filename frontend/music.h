@@ -20,3 +20,11 @@ extern const ThemeMusic endMusic;
 void stopAndFreeMusic();
 // With the C64 player off: load the module (fatal when it will not) and play it looping.
 void startMusic(const ThemeMusic &music);
+
+// When the world's music changes: a game or a demo begins, or a stage completed
+// into a new world. The C64 tune has a subtune for some worlds at each moment.
+enum class MusicMoment { GameOrDemoStart, StageCompleted };
+// The C64 subtune of a world at that moment; -1 when the playing one goes on.
+int subtuneOfTheme(int theme, MusicMoment moment);
+// The world's module, or its subtune with the C64 player on.
+void startWorldMusic(int theme, MusicMoment moment);

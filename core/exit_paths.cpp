@@ -1,0 +1,49 @@
+#include "core/exit_paths.h"
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static ExitHandlers handlers;
+static std::atomic<bool> windowGone;
+
+void setExitHandlers(const ExitHandlers &h)
+{
+    handlers = h;
+}
+
+// Without a shell the text still reaches the player's terminal.
+static void printFatalText(const char *text)
+{
+    size_t n = strlen(text);
+    fputs(text, stderr);
+    if (n == 0 || text[n - 1] != '\n')
+        fputc('\n', stderr);
+    fflush(stderr);
+}
+
+void fatalError(const char *text)
+{
+    if (handlers.fatal)
+        handlers.fatal(text);
+    else
+        printFatalText(text);
+    exit(1);   // a failure never looks like success
+}
+
+void endGameNow()
+{
+    if (handlers.closeNow)
+        handlers.closeNow();
+    exit(0);
+}
+
+bool windowClosed()
+{
+    return windowGone.load(std::memory_order_relaxed);
+}
+
+void markWindowClosed(bool closed)
+{
+    windowGone.store(closed, std::memory_order_relaxed);
+}

@@ -1,0 +1,36 @@
+// One stage attempt on screen: the stage stepped frame by frame with its
+// scene, HUD, sounds and demo keys, then the time bonus tally or the
+// game-over display.
+#pragma once
+#include <cstdint>
+#include "gameplay/stage_state.h"
+
+// How a stage attempt ended; the values are the ones the game flow counts with.
+enum class LevelResult : int { LifeLost = 0, Completed = 1, Escaped = 255 };
+
+// The stage that the game, the title map and the demos run in. Its generator,
+// clouds and tile phase run on from one attempt to the next.
+extern StageState stageState;
+
+// Plays one attempt of the block.
+LevelResult playLevel(const uint8_t *block, int32_t length);
+
+// The version label and HUD heading pictures (start of an attempt).
+void renderLevelCaptions();
+// Scene, HUD and statistics lines of the stage into the frame buffer.
+void drawLevelFrame(const StageState &s);
+// F1 flips the statistics lines once per press; a new attempt waits for F1 to be let go.
+void toggleStatistics(Game &game);
+void resetStatisticsToggle();
+// The effects of a frame, through the sound kit.
+void playStageEffects(const StageEvents &events);
+
+// Runs after the game-over display (the hall of fame, set by the flow).
+extern void (*afterGameOver)();
+
+// Demo keys of the running attempt: the file of demoPath recorded (demoMode 1)
+// or played back (2). A file that cannot be made or opened leaves the stage
+// without it.
+void openDemoFile();
+void demoHook();
+void closeDemoFile();
