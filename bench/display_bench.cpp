@@ -10,10 +10,11 @@
 #include "display/startup_graphics.h"
 #include "display/scene.h"
 #include "display/world.h"
-#include "gameplay/level.h"
-#include "gameplay/player.h"
+#include "gameplay/stage_state.h"
 #include "gameplay/stage_table.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+
+static StageState benchStage;
 
 // World 3 first for the key, the fixed pictures, then stage 1 in world 0 at a busy spot.
 static void setUpStage()
@@ -22,17 +23,18 @@ static void setUpStage()
     if (ready)
         return;
     resetGameState();
-    setupDisplay();
+    setupDisplay(false);
     loadStartupGraphics();
     game.worldTheme = 0;
-    loadWorldGraphics();
+    loadWorldGraphics(game.worldTheme);
     if (stageTable[1].block)
-        loadLevel(stageTable[1].block, stageTable[1].length);
-    camera.backgroundScroll = 200;
-    camera.cloudScroll[0] = 100;
-    camera.cloudScroll[1] = 250;
-    player.playerX = 100;
-    player.playerY = 140;
+        loadLevel(benchStage.level, benchStage.random, stageTable[1].block, stageTable[1].length);
+    benchStage.camera.backgroundScroll = 200;
+    benchStage.camera.cloudScroll[0] = 100;
+    benchStage.camera.cloudScroll[1] = 250;
+    benchStage.camera.scrollX = 700.5;
+    benchStage.player.playerX = 100;
+    benchStage.player.playerY = 140;
     ready = true;
 }
 
@@ -40,9 +42,8 @@ static void drawScene(benchmark::State &state)
 {
     setUpStage();
     mmxPresent = state.range(0) != 0;
-    double scroll = 700.5;
     for (auto _ : state) {
-        drawLevelScene(scroll);
+        drawLevelScene(benchStage);
         benchmark::ClobberMemory();
     }
     mmxPresent = false;
@@ -66,7 +67,7 @@ static void loadWorldZero(benchmark::State &state)
     setUpStage();
     game.worldTheme = 0;
     for (auto _ : state)
-        loadWorldGraphics();
+        loadWorldGraphics(game.worldTheme);
 }
 BENCHMARK(loadWorldZero)->Unit(benchmark::kMillisecond);
 

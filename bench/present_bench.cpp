@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include "display/display.h"
-#include "frontend/settings.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 
 int main(int argc, char **argv)
 {
     int frames = argc > 1 ? atoi(argv[1]) : 850;
     settings.displayOverride = true;
-    if (!setupDisplay()) {
+    if (!setupDisplay(settings.displayOverride)) {
         fprintf(stderr, "present_bench: no window\n");
         return 1;
     }

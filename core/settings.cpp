@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include "core/paths.h"
 
 Settings settings = {44100, false, false, ""};
 
@@ -71,4 +72,9 @@ void readSettings(const char *path)
     settings.displayOverride = stored.displayOverride;
     settings.hardSidEnabled = stored.hardSidEnabled;
     snprintf(settings.sidTunePath, sizeof settings.sidTunePath, "%s", stored.tunePath.c_str());
+}
+
+std::string sidTunePathOf(const Settings &settings)
+{
+    return resolveDataPath(settings.sidTunePath[0] ? settings.sidTunePath : "Data\\Karvo.sid");
 }

@@ -42,3 +42,5 @@ extern Settings settings;
 
 // The game's settings from the file at `path`; a missing file gives the defaults.
 void readSettings(const char *path);
+// Where the C64 tune is: the settings' path, or the game's own tune when none is named.
+std::string sidTunePathOf(const Settings &settings);

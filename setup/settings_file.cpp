@@ -19,43 +19,24 @@ int rateChoiceFromByte(int byte) {
     return rate44100;
 }
 
-// Cuts a path to the file's limit, backing up to the start of a UTF-8 character if needed.
-std::string cutTunePath(std::string_view path) {
-    if (path.size() <= maxTunePathBytes) return std::string(path);
-    std::size_t end = maxTunePathBytes;
-    while (end > 0 && (static_cast<unsigned char>(path[end]) & 0xC0) == 0x80) --end;
-    return std::string(path.substr(0, end));
-}
-
-// Decodes the three bytes and the first line of the path. The game reads a missing flag byte
-// as clear, so the dialog shows it that way too.
+// The file's bytes are read and written by the game's own settings code, so both programs agree.
 SetupSettings settingsFromBytes(std::string_view bytes) {
+    StoredSettings stored = parseSettingsBytes(bytes);
     SetupSettings settings;
-    auto byteAt = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : -1; };
-    settings.rateChoice = rateChoiceFromByte(byteAt(0));
-    settings.displayOverride = byteAt(1) > 0;
-    settings.hardSidEnabled = byteAt(2) > 0;
-    if (bytes.size() > 3) {
-        std::string_view rest = bytes.substr(3);
-        // The edit field holds one line: a line end (or a stray zero byte) closes it.
-        std::size_t end = rest.find_first_of(std::string_view("\n\0", 2));
-        if (end != std::string_view::npos) {
-            rest = rest.substr(0, end);
-            if (!rest.empty() && rest.back() == '\r' && bytes[3 + end] == '\n') rest.remove_suffix(1);
-        }
-        settings.tunePath = cutTunePath(rest);
-    }
+    settings.rateChoice = rateChoiceFromByte(stored.rateCode);
+    settings.displayOverride = stored.displayOverride;
+    settings.hardSidEnabled = stored.hardSidEnabled;
+    settings.tunePath = stored.tunePath;
     return settings;
 }
 
-// Lays out the rate, override and HardSID bytes followed by the path, without a line end.
 std::string settingsToBytes(const SetupSettings& settings) {
-    std::string bytes;
-    bytes += static_cast<char>(rateChoiceFromByte(settings.rateChoice));
-    bytes += static_cast<char>(settings.displayOverride ? 1 : 0);
-    bytes += static_cast<char>(settings.hardSidEnabled ? 1 : 0);
-    bytes += cutTunePath(settings.tunePath);
-    return bytes;
+    StoredSettings stored;
+    stored.rateCode = rateChoiceFromByte(settings.rateChoice);
+    stored.displayOverride = settings.displayOverride;
+    stored.hardSidEnabled = settings.hardSidEnabled;
+    stored.tunePath = settings.tunePath;
+    return settingsBytes(stored);
 }
 
 // Reads the whole settings file in binary; nothing if it cannot be opened or read.

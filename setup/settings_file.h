@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The longest tune path the game can hold (its buffer keeps a terminating zero after it).
-constexpr std::size_t maxTunePathBytes = 254;
+#include "core/settings.h"
 
 constexpr const char* settingsFileName = "KarvoWorlds.ini";
 
@@ -29,9 +28,6 @@ struct SaveResult {
 
 // Turns a stored rate byte into a radio-button choice; unknown codes play at 44100 Hz in the game.
 int rateChoiceFromByte(int byte);
-
-// Cuts a path to what the file can hold, never splitting a UTF-8 character.
-std::string cutTunePath(std::string_view path);
 
 // Reads the dialog's settings from the file's bytes.
 SetupSettings settingsFromBytes(std::string_view bytes);

@@ -51,8 +51,7 @@ void readSettingsAndHighscores()
 // The C64 player with the tune of the settings, or the game's own when none is named.
 void startSidPlayer()
 {
-    const char *name = settings.sidTunePath[0] ? settings.sidTunePath : "Data\\Karvo.sid";
-    sidPlayer.start(settings.hardSidEnabled, resolveDataPath(name));
+    sidPlayer.start(settings.hardSidEnabled, sidTunePathOf(settings));
 }
 
 static TitleChoice titleScreenOfTheFlow()

@@ -6,7 +6,7 @@
 #include <thread>
 #include <unistd.h>
 #include "c64/sid_player.h"
-#include "frontend/settings.h"
+#include "core/settings.h"
 #include "tests/c64/c64_fixture.h"
 #include "tests/c64/psid_fixture.h"
 
@@ -65,7 +65,7 @@ TEST_F(SidPlayerTest, OffDoesNothingAtAll)
 {
     settings.hardSidEnabled = false;
     c64Memory.ram[0x1000] = 0x42;
-    sidPlayer.start();
+    sidPlayer.start(settings.hardSidEnabled, settings.sidTunePath);
     sidPlayer.selectSubtune(1);
     sidPlayer.restartSubtune(7);
     waitMs(50);
@@ -78,7 +78,7 @@ TEST_F(SidPlayerTest, OffDoesNothingAtAll)
 
 TEST_F(SidPlayerTest, StartRunsInitWithFourThenSelectionsRunOnlyOnChange)
 {
-    sidPlayer.start();
+    sidPlayer.start(settings.hardSidEnabled, settings.sidTunePath);
     EXPECT_EQ(initCalls(), std::vector<int>({4}));
     EXPECT_EQ(sidPlayer.currentSubtune, 4);
     sidPlayer.selectSubtune(4);
@@ -95,7 +95,7 @@ TEST_F(SidPlayerTest, StartRunsInitWithFourThenSelectionsRunOnlyOnChange)
 TEST_F(SidPlayerTest, PlayRunsEvery20MsUntilStop)
 {
     using Clock = std::chrono::steady_clock;
-    sidPlayer.start();
+    sidPlayer.start(settings.hardSidEnabled, settings.sidTunePath);
     auto begin = Clock::now();
     while (sidPlayer.playCalls < 8 && Clock::now() - begin < std::chrono::seconds(3))
         waitMs(1);
@@ -125,7 +125,7 @@ TEST_F(SidPlayerTest, TuneThatCannotBeLoadedLeavesThePlayerOff)
 {
     snprintf(settings.sidTunePath, sizeof settings.sidTunePath, "%s/missing.sid", scratch.path.c_str());
     testing::internal::CaptureStderr();
-    sidPlayer.start();
+    sidPlayer.start(settings.hardSidEnabled, settings.sidTunePath);
     std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("missing.sid"), std::string::npos);
     sidPlayer.selectSubtune(1);
@@ -142,7 +142,7 @@ TEST_F(SidPlayerTest, EmptyPathMeansTheGamesOwnTuneFoundRegardlessOfCase)
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(scratch.path.c_str()), 0);
-    sidPlayer.start();
+    sidPlayer.start(settings.hardSidEnabled, sidTunePathOf(settings));
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_TRUE(sidPlayer.enabled);
     EXPECT_EQ(initCalls(), std::vector<int>({4}));
@@ -161,7 +161,7 @@ TEST(SidPlayerLifetime, EndingTheProgramWithoutStopJoinsTheTimer)
             c64Memory.sidOutput = sidRecorderOutput(recorder);
             settings.hardSidEnabled = true;
             snprintf(settings.sidTunePath, sizeof settings.sidTunePath, "%s", path.c_str());
-            sidPlayer.start();
+            sidPlayer.start(settings.hardSidEnabled, settings.sidTunePath);
             waitMs(50);
             exit(0);
         },

@@ -9,7 +9,7 @@
 #include "c64/c64_memory.h"
 #include "c64/sid_player.h"
 #include "c64/sid_stream.h"
-#include "frontend/settings.h"
+#include "core/settings.h"
 #include "sound/sound.h"
 
 namespace {
@@ -110,7 +110,7 @@ TEST(SidInTheGame, TheTuneReachesTheSoundOutputUntilStop)
     soundInit();
     settings.hardSidEnabled = true;
     snprintf(settings.sidTunePath, sizeof settings.sidTunePath, "%s", C64_PROGRAMS_DIR "/Karvo.sid");
-    sidPlayer.start();
+    sidPlayer.start(settings.hardSidEnabled, settings.sidTunePath);
     ASSERT_TRUE(sidPlayer.enabled);
     auto loudness = [](int chunks) {
         std::vector<int16_t> stereo(882 * 2);

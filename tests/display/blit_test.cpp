@@ -23,7 +23,7 @@ struct NoiseSetup {
         std::mt19937 rng(seed);
         for (uint16_t &p : display.frameSurface)
             p = (uint16_t)rng();
-        for (uint16_t &p : tileSheets[camera.tilePhase & 3])
+        for (uint16_t &p : tileSheets[drawnTilePhase & 3])
             p = rng() % 3 == 0 ? KEY : (uint16_t)rng();
         source.resize(960 * 240);
         for (uint16_t &p : source)
@@ -80,7 +80,7 @@ TEST(Blitters, SimdAndPlainPathsDrawTheSamePixels)
 TEST(Blitters, TileCodesReadTheirSheetPlaceAndLandThirtyRowsLower)
 {
     freshDisplay(false);
-    camera.tilePhase = 2;
+    drawnTilePhase = 2;
     memset(tileSheets[2], 0, sizeof tileSheets[2]);
     colourKey = KEY;
     tileSheets[2][48 * TILE_SHEET_WIDTH + 120] = 0x1234;   // tile 255's top-left pixel
@@ -90,7 +90,7 @@ TEST(Blitters, TileCodesReadTheirSheetPlaceAndLandThirtyRowsLower)
     EXPECT_EQ(*fieldPixel(17, 57), 0x4321);
     drawTileKeyed(255 + 256, 40, 20);   // only the low 8 bits count
     EXPECT_EQ(*fieldPixel(40, 50), 0x1234);
-    camera.tilePhase = 0;
+    drawnTilePhase = 0;
 }
 
 TEST(Blitters, CodeZeroAndTheKeyLeaveTheSceneAlone)
@@ -99,7 +99,7 @@ TEST(Blitters, CodeZeroAndTheKeyLeaveTheSceneAlone)
         freshDisplay(use555);
         uint16_t key = use555 ? 0x7C1F : KEY;
         colourKey = key;
-        camera.tilePhase = 0;
+        drawnTilePhase = 0;
         for (uint16_t &p : tileSheets[0])
             p = 0x0842;   // dark grey everywhere, tile 0 included
         tileSheets[0][1 * 8] = key;   // tile 1's first pixel is transparent

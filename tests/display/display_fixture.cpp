@@ -11,7 +11,6 @@ void freshDisplay(bool use555)
     if (use555)
         headlessUse555();
     colourKey = 0;
-    colourKeyQuad = 0;
     halfMask = halfMaskFor(readPixelLayout());
     halfMaskPair = (uint32_t)halfMask << 16 | halfMask;
     mmxPresent = false;

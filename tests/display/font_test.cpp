@@ -122,13 +122,11 @@ TEST(Font, DrawTextOnScreenGoesToTheVisiblePictureWithoutUpperCasing)
 
     // Text running off the screen's edges stops there instead of writing past it
     // (the shown picture has no guard band; what follows it must stay intact).
-    int locks = display.frameLocks;
     std::vector<uint16_t> back(display.backBuffer, display.backBuffer + 320 * 240);
     drawTextOnScreen("WWWWWWWWWW", 300, 236, 0x2000);
     drawTextOnScreen("WWWWWWWWWW", -4, -4, 0x2000);
     EXPECT_NE(display.visible[236 * 320 + 300], 0);
     EXPECT_NE(display.visible[0], 0);
-    EXPECT_EQ(display.frameLocks, locks);
     EXPECT_EQ(std::vector<uint16_t>(display.backBuffer, display.backBuffer + 320 * 240), back);
 }
 

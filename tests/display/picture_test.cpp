@@ -25,7 +25,6 @@ TEST(LoadPicture, ConvertsToTheDisplayLayoutAndTakesTheFirstNonZeroAsKey)
         EXPECT_EQ(out[2], c.withAttribute);
         EXPECT_EQ(out[3], c.white);
         EXPECT_EQ(colourKey, c.magenta);
-        EXPECT_EQ(colourKeyQuad, 0x0001000100010001ull * c.magenta);
         EXPECT_EQ(halfMask, c.use555 ? 0x3DEF : 0x7BEF);
         EXPECT_EQ(halfMaskPair, (uint32_t)halfMask << 16 | halfMask);
 

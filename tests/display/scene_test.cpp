@@ -7,14 +7,30 @@
 #include "display/picture.h"
 #include "display/scene.h"
 #include "display/world.h"
-#include "gameplay/level.h"
-#include "gameplay/player.h"
-#include "shell/game_state.h"
+#include "gameplay/stage_state.h"
+#include "core/game_state.h"
 #include "tests/display/display_fixture.h"
 
 namespace {
 
 const uint16_t KEY = 0xF81F;
+
+// The stage the scenes are drawn from.
+StageState sceneState;
+Level &level = sceneState.level;
+Player &player = sceneState.player;
+Camera &camera = sceneState.camera;
+
+void drawLevelAt(double scrollX)
+{
+    camera.scrollX = scrollX;
+    drawLevelScene(sceneState);
+}
+
+void drawTitleAt(double scrollX)
+{
+    drawTitleScene(sceneState, scrollX);
+}
 
 // Tile t shows (t << 3 | column) in every pixel; map column c holds code 12 + c % 200.
 void setUpScene(int theme)
@@ -24,7 +40,8 @@ void setUpScene(int theme)
     camera = Camera{};
     player = Player{};
     game.worldTheme = theme;
-    game.powerLevel = 0;
+    loadedWorldTheme = theme;
+    sceneState.game.powerLevel = 0;
     memset(&level, 0, sizeof level);
     for (FlyingGem &g : level.flyingGems)
         g.y = 300;   // free slots, as after a level load
@@ -50,7 +67,7 @@ TEST(Scene, TileWindowAndSubTileOffset)
     for (Case c : {Case{8.0, 1, 0}, {13.7, 1, 5}, {0.0, 0, 0}, {799.9, 99, 7}}) {
         SCOPED_TRACE(c.scrollX);
         setUpScene(2);
-        drawLevelScene(c.scrollX);
+        drawLevelAt(c.scrollX);
         int t = 12 + c.firstColumn;
         EXPECT_EQ(*fieldPixel(0, 30), (uint16_t)(t << 3 | c.offset));
         EXPECT_EQ(*fieldPixel(8 - c.offset, 30), (uint16_t)((t + 1) << 3));
@@ -69,7 +86,7 @@ TEST(Scene, WaterAndMistTilesBlendOnlyWhereTheRendererSays)
         level.levelBuffer[LEVEL_HEADER_SIZE + 25] = 9;
         for (uint16_t &p : backgroundFrames[0])
             p = 0x7BEF;
-        title ? drawTitleScene(0) : drawLevelScene(0);
+        title ? drawTitleAt(0) : drawLevelAt(0);
         uint16_t mist = 6 << 3, water = 9 << 3;
         EXPECT_EQ(*fieldPixel(0, 30), title ? mist : blendPixel(mist, 0x7BEF, halfMask));
         EXPECT_EQ(*fieldPixel(8, 30), blendPixel(water, 0x7BEF, halfMask));
@@ -88,7 +105,7 @@ TEST(Scene, ObjectsAreCulledAtTheirWidthLeftOfTheScreen)
             p = 0x5555;
         level.numGems = 1;
         level.gems[0] = MapObject{100 + c.offset, 40.0, c.state, 0};
-        drawLevelScene(100.0);
+        drawLevelAt(100.0);
         int hits = 0;
         for (int y = 70; y < 86; y++)
             for (int x = c.offset; x < c.offset + 16; x++)
@@ -119,8 +136,8 @@ TEST(Scene, BricksPastTheirLastFrameAndEnemiesAreDrawnInPlace)
     player.playerX = 40.7;
     player.playerY = 100.2;
     player.playerFrame = 2;
-    game.powerLevel = 1;
-    drawLevelScene(100.5);
+    sceneState.game.powerLevel = 1;
+    drawLevelAt(100.5);
     EXPECT_EQ(*fieldPixel(8, 38), 0x0A0A);
     EXPECT_NE(*fieldPixel(40, 38), 0x0A0A);
     EXPECT_EQ(*fieldPixel(50, 90), 0x0B0B);    // (150 - 100, 60 + 30)
@@ -133,7 +150,7 @@ TEST(Scene, BricksPastTheirLastFrameAndEnemiesAreDrawnInPlace)
     for (uint16_t &p : playerFrames[0])
         p = 0x0C0C;
     player.playerX = 40;
-    drawTitleScene(0);
+    drawTitleAt(0);
     EXPECT_NE(*fieldPixel(40, 30), 0x0C0C);
 }
 
@@ -149,7 +166,7 @@ TEST(Scene, CloudsOnlyInTheirWorldsAndWrappingEvery320Columns)
             cloudPictures[1][i] = (uint16_t)(0x4000 + i % 640);
         camera.cloudScroll[0] = 330.9;
         camera.cloudScroll[1] = 5.0;
-        c.title ? drawTitleScene(0) : drawLevelScene(0);
+        c.title ? drawTitleAt(0) : drawLevelAt(0);
         EXPECT_EQ(*fieldPixel(0, 0), c.clouds ? 11 : 0);
         EXPECT_EQ(*fieldPixel(0, 24), c.clouds ? 0x4005 : 0);
         EXPECT_EQ(*fieldPixel(0, 29), c.clouds ? 0x4005 : 0);   // below row 29 the tiles cover it
@@ -176,7 +193,7 @@ TEST(Scene, BackgroundAnimationPerWorldAndRenderer)
         SCOPED_TRACE(testing::Message() << "world " << c.theme << " scenes " << c.scenes << (c.title ? " title" : ""));
         setUpScene(c.theme);
         for (int i = 0; i < c.scenes; i++)
-            c.title ? drawTitleScene(0) : drawLevelScene(0);
+            c.title ? drawTitleAt(0) : drawLevelAt(0);
         EXPECT_EQ(backgroundFrame, c.expectedFrame);
         EXPECT_EQ(sceneFrameCounter, c.scenes);
     }
@@ -190,7 +207,7 @@ TEST(Scene, BackgroundWindowFollowsTheBackgroundScroll)
         for (int i = 0; i < 960 * 240; i++)
             backgroundFrames[0][i] = (uint16_t)(i % 960);
         camera.backgroundScroll = 250.75;
-        drawLevelScene(0);
+        drawLevelAt(0);
         EXPECT_EQ(*fieldPixel(0, 0), 250);
         EXPECT_EQ(*fieldPixel(319, 29), 569);
     }

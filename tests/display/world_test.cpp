@@ -7,7 +7,7 @@
 #include "display/picture.h"
 #include "display/world.h"
 #include "gameplay/level.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "tests/display/display_fixture.h"
 
 namespace {
@@ -80,7 +80,7 @@ TEST(WorldGraphics, EachWorldLoadsItsFilesInOrderBehindTheLoadingTexts)
         memset(backgroundFrames, 0, sizeof backgroundFrames);
         backgroundFrame = 7;
         game.worldTheme = c.theme;
-        loadWorldGraphics();
+        loadWorldGraphics(game.worldTheme);
 
         for (int i = 0; i < 4; i++)
             EXPECT_EQ(tileSheets[i][0], convertTgaPixel((uint16_t)(0x101 + i), readPixelLayout()));
@@ -114,7 +114,7 @@ TEST(WorldGraphicsDeathTest, FileNamesOfTheStripWorlds)
         freshDisplay(false);
         writeWorldFiles(c.theme, c.missing);
         game.worldTheme = c.theme;
-        EXPECT_EXIT(loadWorldGraphics(), testing::ExitedWithCode(1), c.message);
+        EXPECT_EXIT(loadWorldGraphics(game.worldTheme), testing::ExitedWithCode(1), c.message);
     }
 }
 
@@ -127,7 +127,7 @@ TEST(WorldGraphics, AnUnknownWorldLoadsNothingButStillRebuilds)
     backgroundFrame = 12;
     memset(enemyFrames, 0, sizeof enemyFrames);
     game.worldTheme = 4;
-    loadWorldGraphics();   // no files exist here: nothing may be opened
+    loadWorldGraphics(game.worldTheme);   // no files exist here: nothing may be opened
     EXPECT_EQ(backgroundFrame, 0);
     EXPECT_EQ(enemyFrames[40 * 7][0], spriteSheet[32 * 320 + 120]);
     EXPECT_EQ(bounceTable[6], 13);
@@ -172,7 +172,7 @@ TEST(WorldGraphics, TablesAfterALoad)
     ScratchFolder scratch("world-tables");
     freshDisplay(false);
     game.worldTheme = 4;
-    loadWorldGraphics();
+    loadWorldGraphics(game.worldTheme);
     struct Case { int code; TileClass cls; };
     for (Case c : {Case{7, TileClass::Solid}, {8, TileClass::Deadly}, {134, TileClass::Free},
                    {157, TileClass::Deadly}, {255, TileClass::Exit}, {0, TileClass::Free}, {254, TileClass::Solid}})

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 #include "frontend/highscores.h"
-#include "frontend/settings.h"
+#include "core/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -46,11 +46,11 @@ TEST_F(FilesTest, SettingsBytes)
     const Case cases[] = {
         {std::string("\x01\x01\x00", 3) + "/music/Tune_1.sid", 22050, true, false, "/music/Tune_1.sid"},
         {std::string("\x07\x00\x01", 3) + "a.sid", 44100, false, true, "a.sid"},
-        {std::string("\x02\x00\x00", 3) + "x.sid\r\n", 11025, false, false, "x.sid\r\n"},
+        {std::string("\x02\x00\x00", 3) + "x.sid\r\n", 11025, false, false, "x.sid"},   // the line end is no part of the path
         {std::string("\x00\x01", 2), 44100, true, false, ""},            // short file: missing flag clear
         {std::string(""), 44100, false, false, ""},
         {std::string("\x01", 1), 22050, false, false, ""},
-        {std::string("\x00\x00\x00", 3) + "one\ntwo", 44100, false, false, "one\n"},
+        {std::string("\x00\x00\x00", 3) + "one\ntwo", 44100, false, false, "one"},
     };
     for (const Case &c : cases) {
         writeFile("KarvoWorlds.ini", c.bytes);

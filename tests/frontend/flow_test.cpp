@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 #include "c64/sid_player.h"
-#include "frontend/settings.h"
+#include "core/exit_paths.h"
+#include "core/settings.h"
 #include "platform/headless.h"
 #include "shell/game_flow.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -27,17 +28,17 @@ struct FlowScript {
 
 static FlowScript script;
 
-static int fakeTitle()
+static TitleChoice fakeTitle()
 {
     script.livesAtTitle.push_back(game.lives);
     script.stageAtTitle.push_back(game.stage);
-    return script.titleResults.at(script.titleCalls++);
+    return (TitleChoice)script.titleResults.at(script.titleCalls++);
 }
 
-static int fakeStage(int stage)
+static LevelResult fakeStage(int stage)
 {
     script.stagesPlayed.push_back(stage);
-    return script.stageCalls < script.stageResults.size() ? script.stageResults[script.stageCalls++] : 1;
+    return (LevelResult)(script.stageCalls < script.stageResults.size() ? script.stageResults[script.stageCalls++] : 1);
 }
 
 class FlowTest : public ::testing::Test {
@@ -47,6 +48,7 @@ protected:
         headlessReset();
         resetGameState();
         shell = Shell{};
+    markWindowClosed(false);
         connectScreens();
         settings = Settings{44100, false, false, ""};
         script = FlowScript{};
@@ -54,7 +56,7 @@ protected:
         flowHooks.playStage = fakeStage;
         flowHooks.hallOfFame = [] { script.hallOfFameRuns++; };
         flowHooks.playDemo = [](const char *name) { script.demos.push_back(name); };
-        flowHooks.loadWorld = [] { script.worldLoads.push_back(game.worldTheme); };
+        flowHooks.loadWorld = [](int theme) { script.worldLoads.push_back(theme); };
         ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
         startSoundKit();
         soundLogClear(true);
@@ -145,10 +147,10 @@ TEST_F(FlowTest, TimeIsFullAtEveryAttempt)
 {
     static std::vector<int> timeAtStart;
     timeAtStart.clear();
-    flowHooks.playStage = [](int) {
+    flowHooks.playStage = [](int) -> LevelResult {
         timeAtStart.push_back(game.timeLeft);
         game.timeLeft = 3;
-        return timeAtStart.size() < 3 ? 0 : 255;
+        return (LevelResult)(timeAtStart.size() < 3 ? 0 : 255);
     };
     script.titleResults = {0, 255};
     runGameFlow();
@@ -159,14 +161,15 @@ TEST_F(FlowTest, WindowClosedBetweenAttemptsEndsTheFlow)
 {
     headless.windowOpen = true;
     shell = Shell{};
+    markWindowClosed(false);
     shell.windowExists = true;
-    flowHooks.playStage = [](int) {
+    flowHooks.playStage = [](int) -> LevelResult {
         headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 during the stage
-        return 0;
+        return (LevelResult)(0);
     };
     script.titleResults = {0};
     runGameFlow();
-    EXPECT_TRUE(shellWindowClosed());
+    EXPECT_TRUE(windowClosed());
     EXPECT_EQ(script.titleCalls, 1u);
     EXPECT_EQ(callsOf(SOUND_CALL_CLOSE), 1);
 }
@@ -176,11 +179,11 @@ TEST_F(FlowTest, WithTheC64PlayerTheWorldsChooseSubtunesAndNoModules)
     static std::vector<int> subtunes;
     subtunes.clear();
     settings.hardSidEnabled = true;
-    sidPlayer.start();
+    startSidPlayer();
     ASSERT_TRUE(sidPlayer.enabled);
-    flowHooks.playStage = [](int) {
+    flowHooks.playStage = [](int) -> LevelResult {
         subtunes.push_back(sidPlayer.currentSubtune);
-        return 1;
+        return (LevelResult)(1);
     };
     script.titleResults = {0, 255};
     runGameFlow();

@@ -16,16 +16,17 @@
 #include "frontend/demo.h"
 #include "frontend/hall_of_fame.h"
 #include "frontend/highscores.h"
-#include "frontend/settings.h"
+#include "core/exit_paths.h"
+#include "core/settings.h"
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
-#include "gameplay/level_loop.h"
+#include "frontend/level_loop.h"
 #include "gameplay/stage_table.h"
 #include "platform/headless.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "shell/messages.h"
-#include "shell/music.h"
-#include "shell/samples.h"
+#include "frontend/music.h"
+#include "frontend/samples.h"
 #include "shell/startup.h"
 #include "sound/sound_log.h"
 
@@ -55,7 +56,7 @@ protected:
         resetGameState();
         connectScreens();
         settings = Settings{44100, false, false, ""};
-        ASSERT_TRUE(setupDisplay());
+        ASSERT_TRUE(setupDisplay(false));
         loadStartupGraphics();
         startSoundKit();
         loadSoundEffects();
@@ -64,7 +65,7 @@ protected:
     void SetUp() override
     {
         keyScript = nullptr;
-        shell.windowClosed = false;
+        markWindowClosed(false);
         initInput();
         headless.keyHook = scriptedKeys;
         headless.keyboardReads = 0;
@@ -88,7 +89,7 @@ protected:
     static int title()
     {
         memset(keyState, 0, sizeof keyState);   // nothing held from the previous screen
-        return runTitleScreen(titleMap, titleMapLength);
+        return (int)runTitleScreen(titleMap, titleMapLength);
     }
 };
 
@@ -331,7 +332,7 @@ TEST_F(ScreensTest, EachAttemptOverwritesTheRecording)
     game.demoMode = 1;
     snprintf(game.demoPath, sizeof game.demoPath, "RECORD.DMO");
     game.worldTheme = 0;
-    loadWorldGraphics();
+    loadWorldGraphics(game.worldTheme);
     for (int frames : {40, 12}) {
         static int escapeAt;
         escapeAt = headless.keyboardReads + frames;
@@ -343,7 +344,7 @@ TEST_F(ScreensTest, EachAttemptOverwritesTheRecording)
         game.stage = 1;
         game.timeLeft = 69;
         int shown = headless.framesPresented;
-        EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), 255);
+        EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
         int attemptFrames = headless.framesPresented - shown;
         std::ifstream f("RECORD.DMO", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

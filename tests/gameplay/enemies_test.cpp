@@ -5,12 +5,12 @@
 class Enemies : public GameplayTest {
 protected:
     // Runs the enemy update alone, as the game-over display does.
-    static void update(int frames)
+    void update(int frames)
     {
         for (int i = 0; i < frames; i++)
-            updateEnemies();
+            updateEnemies(stage);
     }
-    static EnemyRecord &first() { return level.enemies[0]; }
+    EnemyRecord &first() { return level.enemies[0]; }
     // A living enemy record of the given mode at a world position.
     static EnemyRecord makeEnemy(int mode, double x, double y, int stompable = 0)
     {
@@ -32,7 +32,7 @@ TEST_F(Enemies, WalkerTurnsAtTheFirstSolidWallCell)
     TestBlock b = flatGround(60);
     b.tile(5, 17, 7);   // a wall one tile high at the walker's head
     b.enemy(0, 20, 17);
-    b.begin();
+    b.begin(stage);
     EXPECT_EQ(first().dx, -0.6);
     double previousX = first().x;
     int turnedAt = -1;
@@ -57,7 +57,7 @@ TEST_F(Enemies, WalkerTurnsBackAtTheEndOfItsLedge)
     TestBlock b(60);
     b.row(20, 10, 30, 7);
     b.enemy(1, 20, 17);
-    b.begin();
+    b.begin(stage);
     update(1000);
     EXPECT_EQ(first().y, 142);
     EXPECT_TRUE(first().alive);
@@ -69,7 +69,7 @@ TEST_F(Enemies, WalkerWithoutGroundFlipsFiveTimesThenFalls)
 {
     TestBlock b(60);
     b.enemy(0, 20, 5);
-    b.begin();
+    b.begin(stage);
     const double startY = first().y;
     std::vector<double> dxs;
     for (int i = 0; i < 6; i++) {
@@ -99,7 +99,7 @@ TEST_F(Enemies, OnlyTheAnimatedSurfaceTurnsAWalkerAtItsFeet)
         TestBlock b = flatGround(60);
         b.tile(10, 20, c.code);
         b.enemy(0, 20, 17);
-        b.begin();
+        b.begin(stage);
         update(150);   // far enough to pass column 10
         EXPECT_EQ(first().x > 80, c.turns) << "tile " << c.code << " x " << first().x;
     }
@@ -108,13 +108,13 @@ TEST_F(Enemies, OnlyTheAnimatedSurfaceTurnsAWalkerAtItsFeet)
 TEST_F(Enemies, BouncerFollowsTheHopCurve)
 {
     TestBlock b(40);
-    b.begin();
+    b.begin(stage);
     EnemyRecord e = makeEnemy(MODE_BOUNCER, 100, 150, 2);
     e.baseY = 150;
     for (int phase : {40, 0, 120}) {
         level.numEnemies = 0;
         e.phase = phase;
-        appendEnemy(e);
+        appendEnemy(level, e);
         update(1);
         EXPECT_EQ(first().y, 150 - bounceTable[phase]);
         EXPECT_EQ(first().phase, phase + 1);
@@ -131,7 +131,7 @@ TEST_F(Enemies, FlyerKeepsItsHeightAndTurnsOnlyAtWalls)
     for (int r = 0; r < 25; r++)
         b.tile(5, r, 7).tile(40, r, 7);
     b.enemy(100, 20, 10);
-    b.begin();
+    b.begin(stage);
     const double y = first().y;
     double lowest = 1e9, highest = -1e9;
     for (int i = 0; i < 400; i++) {
@@ -149,15 +149,15 @@ TEST_F(Enemies, StompGivesPointsAndABounce)
 {
     for (bool up : {true, false}) {
         TestBlock b(40);
-        b.begin();
-        appendEnemy(makeEnemy(MODE_WALKER, 100, 116));
+        b.begin(stage);
+        appendEnemy(level, makeEnemy(MODE_WALKER, 100, 116));
         player.playerX = 100;
         player.playerY = 100;   // y + 16 lines up with the enemy's top
         player.playerDy = 1.0;
         game.score = 0;
         playedEffects.clear();
         hold(up ? std::initializer_list<int>{DIK_UP} : std::initializer_list<int>{});
-        touchEnemies();
+        touchEnemies(stage);
         EXPECT_EQ(player.playerDy, up ? -3.0 : -2.0);
         EXPECT_EQ(game.score, 100);
         EXPECT_FALSE(first().alive);
@@ -175,14 +175,14 @@ TEST_F(Enemies, StompGivesPointsAndABounce)
 TEST_F(Enemies, StompedFlyerDropsOutOfSight)
 {
     TestBlock b(40);
-    b.begin();
+    b.begin(stage);
     EnemyRecord e = makeEnemy(MODE_FLYER, 100, 116);
     e.type = 4;
-    appendEnemy(e);
+    appendEnemy(level, e);
     player.playerX = 100;
     player.playerY = 100;
     player.playerDy = 1.0;
-    touchEnemies();
+    touchEnemies(stage);
     EXPECT_EQ(first().airTime, 6);
     update(200);
     EXPECT_GT(first().y, 240);
@@ -206,12 +206,12 @@ TEST_F(Enemies, UnstompableEnemiesKillOnlyWhenCloseBelowTheTop)
     };
     for (const Case &c : cases) {
         TestBlock b(40);
-        b.begin();
-        appendEnemy(makeEnemy(c.mode, 100, 100 + c.below, c.stompable));
+        b.begin(stage);
+        appendEnemy(level, makeEnemy(c.mode, 100, 100 + c.below, c.stompable));
         player.playerX = 100;
         player.playerY = 100;
         player.playerDy = 1.0;
-        touchEnemies();
+        touchEnemies(stage);
         EXPECT_EQ((bool)ticks.dying, c.dies) << c.mode << " " << c.below;
     }
 }
@@ -219,13 +219,13 @@ TEST_F(Enemies, UnstompableEnemiesKillOnlyWhenCloseBelowTheTop)
 TEST_F(Enemies, WalkingIntoAPowerUpPicksItUp)
 {
     TestBlock b(40);
-    b.begin();
+    b.begin(stage);
     EnemyRecord item = makeEnemy(MODE_POWER_UP, 110, 100);
     item.type = 7;
-    appendEnemy(item);
+    appendEnemy(level, item);
     player.playerX = 100;
     player.playerY = 100;
-    touchEnemies();
+    touchEnemies(stage);
     EXPECT_EQ(game.score, 200);
     EXPECT_EQ(game.powerLevel, 1);
     EXPECT_FALSE(first().alive);
@@ -240,13 +240,13 @@ TEST_F(Enemies, WalkingIntoAPowerUpPicksItUp)
 TEST_F(Enemies, ASecondEnemyInTheSameFrameCannotBeStomped)
 {
     TestBlock b(40);
-    b.begin();
-    appendEnemy(makeEnemy(MODE_WALKER, 100, 116));
-    appendEnemy(makeEnemy(MODE_WALKER, 104, 114));
+    b.begin(stage);
+    appendEnemy(level, makeEnemy(MODE_WALKER, 100, 116));
+    appendEnemy(level, makeEnemy(MODE_WALKER, 104, 114));
     player.playerX = 100;
     player.playerY = 100;
     player.playerDy = 1.0;
-    touchEnemies();
+    touchEnemies(stage);
     EXPECT_FALSE(level.enemies[0].alive);
     EXPECT_TRUE(level.enemies[1].alive);
     EXPECT_TRUE(ticks.dying);
@@ -255,9 +255,9 @@ TEST_F(Enemies, ASecondEnemyInTheSameFrameCannotBeStomped)
 TEST_F(Enemies, AFullTableTakesNoMoreRecords)
 {
     TestBlock b(40);
-    b.begin();
+    b.begin(stage);
     for (int i = 0; i < MAX_ENEMIES; i++)
-        EXPECT_TRUE(appendEnemy(makeEnemy(MODE_WALKER, i, 0)));
-    EXPECT_FALSE(appendEnemy(makeEnemy(MODE_WALKER, 0, 0)));
+        EXPECT_TRUE(appendEnemy(level, makeEnemy(MODE_WALKER, i, 0)));
+    EXPECT_FALSE(appendEnemy(level, makeEnemy(MODE_WALKER, 0, 0)));
     EXPECT_EQ(level.numEnemies, MAX_ENEMIES);
 }

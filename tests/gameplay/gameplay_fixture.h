@@ -3,88 +3,78 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include "gameplay/effects.h"
-#include "gameplay/input.h"
-#include "gameplay/level.h"
-#include "gameplay/level_loop.h"
-#include "gameplay/player.h"
-#include "shell/game_state.h"
+#include <memory>
+#include "core/key_codes.h"
+#include "gameplay/stage_step.h"
+#include "tests/gameplay/test_block.h"
 
-struct PlayedEffect {
-    Effect effect;
-    int channel;
-    int rate;
-};
-
-inline std::vector<PlayedEffect> playedEffects;
-
-inline void recordEffect(Effect effect, int channel, int rate)
-{
-    playedEffects.push_back({effect, channel, rate});
-}
-
-// A block of the stored format with a given number of columns.
-struct TestBlock {
-    std::vector<uint8_t> bytes;
-    int entries = 0;
-
-    explicit TestBlock(int columns) : bytes(LEVEL_HEADER_SIZE + MAP_ROWS * columns + 2, 0) {}
-    TestBlock &tile(int column, int row, int code)
-    {
-        bytes[LEVEL_HEADER_SIZE + MAP_ROWS * column + row] = (uint8_t)code;
-        return *this;
-    }
-    TestBlock &row(int row, int firstColumn, int lastColumn, int code)
-    {
-        for (int c = firstColumn; c <= lastColumn; c++)
-            tile(c, row, code);
-        return *this;
-    }
-    TestBlock &enemy(int code, int column, int row)
-    {
-        uint8_t *e = bytes.data() + 1 + 4 * entries++;
-        e[0] = (uint8_t)code;
-        e[1] = (uint8_t)(column >> 8);
-        e[2] = (uint8_t)(column & 0xFF);
-        e[3] = (uint8_t)row;
-        return *this;
-    }
-    void begin() { beginStage(bytes.data(), (int32_t)bytes.size()); }
-};
-
-// Every test starts from the game's state at the start of a game.
+// Every test starts from the game's state at the start of a game. The test
+// bodies name the stage's parts as the game's code does.
 class GameplayTest : public ::testing::Test {
 protected:
+    std::unique_ptr<StageState> stagePtr = std::make_unique<StageState>();
+    StageState &stage = *stagePtr;
+    Game &game = stage.game;
+    Level &level = stage.level;
+    Player &player = stage.player;
+    Camera &camera = stage.camera;
+    StageTicks &ticks = stage.ticks;
+    uint8_t keys[KEY_STATE_SIZE] = {};
+
+    // The effects the stage played: those of the frames run, then those of
+    // direct calls to the stage's functions since.
+    struct EffectLog {
+        GameplayTest &t;
+        std::vector<PlayedEffect> ran, seen;
+        const std::vector<PlayedEffect> &all()
+        {
+            seen = ran;
+            seen.insert(seen.end(), t.stage.events.effects, t.stage.events.effects + t.stage.events.effectCount);
+            return seen;
+        }
+        size_t size() { return all().size(); }
+        PlayedEffect operator[](size_t i) { return all()[i]; }
+        std::vector<PlayedEffect>::const_iterator begin() { return all().begin(); }
+        std::vector<PlayedEffect>::const_iterator end() { return seen.end(); }
+        void clear()
+        {
+            ran.clear();
+            t.stage.events.effectCount = 0;
+        }
+    };
+    EffectLog playedEffects{*this, {}, {}};
+
     void SetUp() override
     {
         buildTileClassTable();
         buildBounceTable();
-        memset(keyState, 0, sizeof keyState);
-        game = Game{};
         game.nextLifeAt = 100;
         game.lives = 4;
         game.stage = 1;
         game.timeLeft = 69;
-        effectSink = recordEffect;
-        playedEffects.clear();
-        camera = Camera{};
     }
 
-    static void hold(std::initializer_list<int> keys)
+    void hold(std::initializer_list<int> held)
     {
-        memset(keyState, 0, sizeof keyState);
-        for (int k : keys)
-            keyState[k] = 0x80;
+        memset(keys, 0, sizeof keys);
+        for (int k : held)
+            keys[k] = 0x80;
+        stage.keys = stageKeysFrom(keys);
     }
+
+    void begin(TestBlock &b) { b.begin(stage); }
 
     // Runs frames the way the level loop does once the keys are read.
-    static FrameOutcome run(int frames)
+    StepOutcome run(int frames)
     {
-        FrameOutcome outcome = FRAME_GOES_ON;
-        for (int i = 0; i < frames && outcome == FRAME_GOES_ON; i++) {
-            if (ticks.dying && ticks.leaving)
+        StepOutcome outcome = StepOutcome::GoesOn;
+        for (int i = 0; i < frames && outcome == StepOutcome::GoesOn; i++) {
+            if (stageOver(stage))
                 break;
-            outcome = simulateFrame();
+            StageEvents events = stepStage(stage, stageKeysFrom(keys));
+            playedEffects.ran.insert(playedEffects.ran.end(), events.effects, events.effects + events.effectCount);
+            stage.events.effectCount = 0;
+            outcome = events.outcome;
         }
         return outcome;
     }

@@ -23,7 +23,7 @@ TEST_F(LevelModel, EnemyEntriesBecomeRecordsInHeaderOrder)
     b.enemy(1, 0, 7);   // column 0: an empty entry
     for (const Case &c : cases)
         b.enemy(c.code, c.column, c.row);
-    b.begin();
+    b.begin(stage);
     ASSERT_EQ(level.numEnemies, (int)std::size(cases));
     for (int i = 0; i < level.numEnemies; i++) {
         const Case &c = cases[i];
@@ -44,10 +44,10 @@ TEST_F(LevelModel, EnemyEntriesBecomeRecordsInHeaderOrder)
 
 TEST_F(LevelModel, BouncersTakeThePhaseFromTheNeverSeededGenerator)
 {
-    levelRandomState = 1;   // as at program start
+    stage.random = 1;   // as at program start
     TestBlock b(50);
     b.enemy(6, 20, 15).enemy(0, 0, 0).enemy(6, 30, 15);
-    b.begin();
+    b.begin(stage);
     ASSERT_EQ(level.numEnemies, 2);
     const EnemyRecord &e = level.enemies[0];
     EXPECT_EQ(e.phase, 41);
@@ -56,7 +56,7 @@ TEST_F(LevelModel, BouncersTakeThePhaseFromTheNeverSeededGenerator)
     EXPECT_EQ(e.stompable, 2);
     EXPECT_EQ(e.baseY, 126);
     EXPECT_EQ(level.enemies[1].phase, 18467 % 320);   // the sequence runs on
-    b.begin();
+    b.begin(stage);
     EXPECT_NE(level.enemies[0].phase, 41);             // and across stages
 }
 
@@ -73,16 +73,16 @@ TEST_F(LevelModel, PatternPassesCutObjectsOutOfTheMap)
     for (int r = 10; r < 14; r++)
         b.tile(30, r, 1).tile(31, r, 2).tile(32, r, 3);
     b.tile(40, 8, 4).tile(41, 8, 5).tile(45, 8, 5);
-    b.begin();
+    b.begin(stage);
 
     ASSERT_EQ(level.numGems, 1);
     EXPECT_EQ(level.gems[0].x, 16);
     EXPECT_EQ(level.gems[0].y, 24);
     for (int c : {2, 3})
         for (int r : {3, 4})
-            EXPECT_EQ(tileAt(c, r), 0);
-    EXPECT_EQ(tileAt(10, 3), 43);
-    EXPECT_EQ(tileClassAt(10, 3), TileClass::Free);
+            EXPECT_EQ(tileAt(level, c, r), 0);
+    EXPECT_EQ(tileAt(level, 10, 3), 43);
+    EXPECT_EQ(tileClassAt(level, 10, 3), TileClass::Free);
 
     ASSERT_EQ(level.numBonusBlocks, 3);   // passes in order: plain, spent, power-up
     EXPECT_EQ(level.bonusBlocks[0].x, 96);
@@ -99,8 +99,8 @@ TEST_F(LevelModel, PatternPassesCutObjectsOutOfTheMap)
 
     ASSERT_EQ(level.numLedges, 1);
     EXPECT_EQ(level.crumblingLedges[0].x, 320);
-    EXPECT_EQ(tileAt(45, 8), 5);
-    EXPECT_EQ(tileClassAt(45, 8), TileClass::Solid);
+    EXPECT_EQ(tileAt(level, 45, 8), 5);
+    EXPECT_EQ(tileClassAt(level, 45, 8), TileClass::Solid);
 
     for (const FlyingGem &g : level.flyingGems)
         EXPECT_GT(g.y, 200);
@@ -113,13 +113,13 @@ TEST_F(LevelModel, ObjectsBeyondAFullListStayMapTiles)
     for (int col = 0; col < 400; col += 2)
         for (int r = 0; r < 24; r += 2, placed++)
             b.tile(col, r, 43).tile(col + 1, r, 44).tile(col, r + 1, 83).tile(col + 1, r + 1, 84);
-    b.begin();
+    b.begin(stage);
     EXPECT_GT(placed, MAX_GEMS);
     EXPECT_EQ(level.numGems, MAX_GEMS);
     int left = 0;
     for (int col = 0; col < 400; col++)
         for (int r = 0; r < 25; r++)
-            left += tileAt(col, r) == 43;
+            left += tileAt(level, col, r) == 43;
     EXPECT_EQ(left, placed - MAX_GEMS);
 }
 
@@ -144,18 +144,18 @@ TEST_F(LevelModel, MapReadsOutsideTheBufferAreEmpty)
 {
     TestBlock b(10);
     b.row(0, 0, 9, 7);
-    b.begin();
-    EXPECT_EQ(mapByte(-LEVEL_HEADER_SIZE - 1), 0);
-    EXPECT_EQ(mapByte(LEVEL_BUFFER_SIZE), 0);
-    EXPECT_EQ(tileAt(11, 0), 0);   // beyond the block
-    EXPECT_EQ(tileAt(0, 25), 7);   // a row past 24 runs into the next column
+    b.begin(stage);
+    EXPECT_EQ(mapByte(level, -LEVEL_HEADER_SIZE - 1), 0);
+    EXPECT_EQ(mapByte(level, LEVEL_BUFFER_SIZE), 0);
+    EXPECT_EQ(tileAt(level, 11, 0), 0);   // beyond the block
+    EXPECT_EQ(tileAt(level, 0, 25), 7);   // a row past 24 runs into the next column
 }
 
 // Counts the columns whose row-0 tile is the end marker.
-static int endMarkerColumn(int columns)
+static int endMarkerColumn(const Level &level, int columns)
 {
     for (int c = 0; c < columns; c++)
-        if (tileAt(c, 0) == END_MARKER_TILE)
+        if (tileAt(level, c, 0) == END_MARKER_TILE)
             return c;
     return -1;
 }
@@ -166,10 +166,10 @@ TEST_F(LevelModel, StageOneHasItsFigures)
     ASSERT_NE(s.block, nullptr);
     EXPECT_EQ(s.length, 9181);
     EXPECT_EQ(s.theme, 0);
-    beginStage(s.block, s.length);
+    beginStage(stage, s.block, s.length);
     EXPECT_EQ((s.length - LEVEL_HEADER_SIZE) / MAP_ROWS, 362);
     EXPECT_EQ(level.numEnemies, 14);
-    EXPECT_EQ(endMarkerColumn(362), 360);
+    EXPECT_EQ(endMarkerColumn(level, 362), 360);
     bool codes[4] = {};
     int fastFlyers = 0;
     for (int k = 0; k < LEVEL_ENTRY_COUNT; k++) {
@@ -187,7 +187,7 @@ TEST_F(LevelModel, StageOneHasItsFigures)
     EXPECT_EQ(fastFlyers, 1);
     for (int c = 355; c <= 356; c++)
         for (int r = 20; r <= 22; r++)
-            EXPECT_EQ(tileAt(c, r), 255);
+            EXPECT_EQ(tileAt(level, c, r), 255);
     // the brick floor starts at column 0
     EXPECT_EQ(level.bricks[0].x, 0);
     EXPECT_EQ(level.bricks[0].y, 184);
@@ -196,9 +196,9 @@ TEST_F(LevelModel, StageOneHasItsFigures)
 TEST_F(LevelModel, TitleMapHasItsFigures)
 {
     ASSERT_EQ(titleMapLength, 6431);
-    beginStage(titleMap, titleMapLength);
+    beginStage(stage, titleMap, titleMapLength);
     EXPECT_EQ(level.numEnemies, 0);
-    EXPECT_EQ(endMarkerColumn(252), 250);
+    EXPECT_EQ(endMarkerColumn(level, 252), 250);
     EXPECT_EQ(level.numGems, 3);
     EXPECT_EQ(level.numLedges, 6);
     EXPECT_GT(level.numBricks, 40);

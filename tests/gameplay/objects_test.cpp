@@ -8,16 +8,16 @@ protected:
     {
         GameplayTest::SetUp();
         TestBlock b(60);
-        b.begin();
+        b.begin(stage);
         player.playerX = 100;
         player.playerY = 100;
     }
-    static MapObject &addGem(int x, double y)
+    MapObject &addGem(int x, double y)
     {
         level.gems[level.numGems] = MapObject{x, y, 0, 0};
         return level.gems[level.numGems++];
     }
-    static MapObject &addBlock(int x, double y, int state = 0, int flag = 0)
+    MapObject &addBlock(int x, double y, int state = 0, int flag = 0)
     {
         level.bonusBlocks[level.numBonusBlocks] = MapObject{x, y, state, (uint8_t)flag};
         return level.bonusBlocks[level.numBonusBlocks++];
@@ -27,7 +27,7 @@ protected:
 TEST_F(Objects, GemScoresFortyAndIsGone)
 {
     MapObject &g = addGem(100, 110);
-    collectAndHit();
+    collectAndHit(stage);
     EXPECT_EQ(game.score, 40);
     EXPECT_EQ(game.gemCount, 1);
     EXPECT_EQ(g.state, 255);
@@ -35,7 +35,7 @@ TEST_F(Objects, GemScoresFortyAndIsGone)
     EXPECT_EQ(playedEffects[0].effect, EFFECT_STAR);
     EXPECT_EQ(playedEffects[0].channel, 29);
     EXPECT_EQ(playedEffects[0].rate, 12000);
-    collectAndHit();
+    collectAndHit(stage);
     EXPECT_EQ(game.score, 40);
 }
 
@@ -53,7 +53,7 @@ TEST_F(Objects, GemReachFollowsItsBounds)
     for (const Case &c : cases) {
         level.numGems = 0;
         MapObject &g = addGem(c.x, c.y);
-        collectAndHit();
+        collectAndHit(stage);
         EXPECT_EQ(g.state == 255, c.taken) << c.x << "," << c.y;
     }
 }
@@ -62,17 +62,17 @@ TEST_F(Objects, EveryHundredthGemOrBlockGivesALife)
 {
     game.gemCount = 98;
     addGem(100, 100);
-    collectAndHit();
+    collectAndHit(stage);
     EXPECT_EQ(game.lives, 4);
     addBlock(100, 100);
     player.playerDy = 0;
-    collectAndHit();
+    collectAndHit(stage);
     EXPECT_EQ(game.gemCount, 100);
     EXPECT_EQ(game.lives, 5);
     EXPECT_EQ(game.nextLifeAt, 200);
     game.gemCount = 199;
     addGem(104, 100);
-    collectAndHit();
+    collectAndHit(stage);
     EXPECT_EQ(game.lives, 6);
     EXPECT_EQ(game.nextLifeAt, 300);
 }
@@ -90,7 +90,7 @@ TEST_F(Objects, BonusBlockIsHitOnceFromBelowOrLevel)
         game.score = 0;
         MapObject &o = addBlock(100, 90, c.state);
         player.playerDy = c.dy;
-        collectAndHit();
+        collectAndHit(stage);
         EXPECT_EQ(game.score, c.hit ? 90 : 0) << c.dy << " " << c.state;
         if (c.hit)
             EXPECT_EQ(o.state, 10);
@@ -102,7 +102,7 @@ TEST_F(Objects, HitBlockThrowsAGemWhileSlotsAreFree)
     player.playerDy = -1.0;
     for (int i = 0; i < FLYING_GEM_SLOTS + 1; i++)
         addBlock(96 + 0 * i, 90);
-    collectAndHit();
+    collectAndHit(stage);
     EXPECT_EQ(game.score, 90 * (FLYING_GEM_SLOTS + 1));
     for (const FlyingGem &g : level.flyingGems) {
         EXPECT_EQ(g.x, 104);
@@ -115,8 +115,8 @@ TEST_F(Objects, PowerUpBlockReleasesOneItemOnItsTop)
 {
     player.playerDy = -1.0;
     addBlock(96, 90, 0, 1);
-    collectAndHit();
-    collectAndHit();
+    collectAndHit(stage);
+    collectAndHit(stage);
     ASSERT_EQ(level.numEnemies, 1);
     const EnemyRecord &item = level.enemies[0];
     EXPECT_EQ(item.x, 104);
@@ -137,7 +137,7 @@ TEST_F(Objects, BricksBreakOnlyForAPoweredPlayer)
         level.bricks[level.numBricks++] = MapObject{100, 88, 0, 0};
         player.playerDy = -1.0;
         playedEffects.clear();
-        collectAndHit();
+        collectAndHit(stage);
         EXPECT_EQ(level.bricks[0].state, power ? 1 : 0);
         EXPECT_EQ(game.score, power ? 40 : 0);
         if (power) {
@@ -159,7 +159,7 @@ TEST_F(Objects, AnimationRunsEveryEighthAndThirdFrame)
     level.crumblingLedges[level.numLedges++] = MapObject{0, 0, 1, 0};
     camera.tilePhase = 3;
     ticks.frameTick = 24;   // a multiple of 8 and of 3
-    animateObjects();
+    animateObjects(level, camera, ticks.frameTick);
     EXPECT_EQ(gem.state, 0);
     EXPECT_EQ(idle.state, 0);
     EXPECT_EQ(hit.state, 12);
@@ -167,7 +167,7 @@ TEST_F(Objects, AnimationRunsEveryEighthAndThirdFrame)
     EXPECT_EQ(level.crumblingLedges[0].state, 2);
     EXPECT_EQ(camera.tilePhase, 0);
     ticks.frameTick = 3;
-    animateObjects();
+    animateObjects(level, camera, ticks.frameTick);
     EXPECT_EQ(gem.state, 0);
     EXPECT_EQ(hit.state, 13);
     // a hit block reaches its spent look 15 to 17 frames after the hit,
@@ -175,29 +175,29 @@ TEST_F(Objects, AnimationRunsEveryEighthAndThirdFrame)
     for (int hitTick = 0; hitTick < 24; hitTick++) {
         hit.state = 10;
         ticks.frameTick = hitTick;
-        animateObjects();
+        animateObjects(level, camera, ticks.frameTick);
         int after = 0;
         while (hit.state < 18) {
             ticks.frameTick++;
             after++;
-            animateObjects();
+            animateObjects(level, camera, ticks.frameTick);
         }
         EXPECT_GE(after, 15) << hitTick;
         EXPECT_LE(after, 17) << hitTick;
     }
     ticks.frameTick = 0;
-    animateObjects();
+    animateObjects(level, camera, ticks.frameTick);
     EXPECT_EQ(hit.state, 18);
 }
 
 TEST_F(Objects, FlyingGemsRiseSlowAndFallOutOfUse)
 {
     level.flyingGems[0] = FlyingGem{40, 100, -3.0};
-    moveFlyingGems();
+    moveFlyingGems(level);
     EXPECT_DOUBLE_EQ(level.flyingGems[0].dy, -2.8);
     EXPECT_DOUBLE_EQ(level.flyingGems[0].y, 97.2);
     for (int i = 0; i < 200; i++)
-        moveFlyingGems();
+        moveFlyingGems(level);
     EXPECT_GT(level.flyingGems[0].y, 200);
     EXPECT_LE(level.flyingGems[0].dy, 8.2);
     EXPECT_EQ(level.flyingGems[1].y, 300);   // free slots stay put

@@ -1,5 +1,6 @@
 // Player movement: speed steps, jumps, gravity, ground, edges, objects and the camera.
 #include "tests/gameplay/gameplay_fixture.h"
+#include "gameplay/player.h"
 
 class PlayerMovement : public GameplayTest {
 protected:
@@ -7,7 +8,7 @@ protected:
     void standOnFlatGround(int columns = 120)
     {
         block = flatGround(columns);
-        block.begin();
+        block.begin(stage);
         run(60);
         ASSERT_EQ(player.playerY, 136);
         ASSERT_EQ(player.playerDy, 0);
@@ -116,7 +117,7 @@ TEST_F(PlayerMovement, EarlyReleaseCutsOnlyAFastRise)
 TEST_F(PlayerMovement, FallingGainsHalfAPixelEverySevenFramesUpToFour)
 {
     TestBlock b(60);
-    b.begin();   // no ground at all
+    b.begin(stage);   // no ground at all
     std::vector<double> dys;
     for (int i = 0; i < 70; i++) {
         run(1);
@@ -147,10 +148,10 @@ TEST_F(PlayerMovement, GroundOnlyWhereBothShiftedProbesFindIt)
     for (const Case &c : cases) {
         TestBlock b(20);
         b.tile(c.solidColumn, 20, 7);
-        b.begin();
+        b.begin(stage);
         player.playerX = c.x;
         player.playerY = 136;
-        probePlayer();
+        probePlayer(stage);
         EXPECT_EQ(player.belowClass == TileClass::Solid, c.ground) << c.solidColumn << " at " << c.x;
     }
 }
@@ -168,7 +169,7 @@ TEST_F(PlayerMovement, ObjectsCountAsGroundUntilTheyAreGone)
     };
     for (const Case &c : cases) {
         TestBlock b(20);
-        b.begin();
+        b.begin(stage);
         MapObject o{16, 156, c.state, 0};   // top 20 pixels below the player's top
         std::string what = c.what;
         if (what == "block")
@@ -179,7 +180,7 @@ TEST_F(PlayerMovement, ObjectsCountAsGroundUntilTheyAreGone)
             level.crumblingLedges[level.numLedges++] = o;
         player.playerX = 16;
         player.playerY = 136;
-        probePlayer();
+        probePlayer(stage);
         EXPECT_EQ(player.belowClass == TileClass::Solid, c.ground) << c.what << " " << c.state;
     }
 }
@@ -188,7 +189,7 @@ TEST_F(PlayerMovement, StandingOnALedgeStartsItCrumbling)
 {
     TestBlock b(40);
     b.tile(4, 20, 4).tile(5, 20, 5);
-    b.begin();
+    b.begin(stage);
     player.playerX = 28;
     run(60);
     ASSERT_EQ(level.numLedges, 1);
@@ -225,11 +226,11 @@ TEST_F(PlayerMovement, DeadlyGroundKillsOnlyBelowTheTopRows)
     for (int row : {5, 20}) {
         TestBlock b(40);
         b.row(row, 0, 39, 100);
-        b.begin();
+        b.begin(stage);
         player.playerY = 8 * (row - 3);
-        probePlayer();
+        probePlayer(stage);
         ASSERT_EQ(player.belowClass, TileClass::Deadly);
-        EXPECT_EQ(playerTouchesHazard(), row == 20) << "row " << row;
+        EXPECT_EQ(playerTouchesHazard(stage), row == 20) << "row " << row;
     }
 }
 
@@ -237,9 +238,9 @@ TEST_F(PlayerMovement, HeadOnAnExitTileCompletesTheStage)
 {
     TestBlock b = flatGround(60);
     b.tile(6, 17, 255).tile(6, 18, 255).tile(6, 19, 255);   // the height of the body
-    b.begin();
+    b.begin(stage);
     hold({DIK_RIGHT});
-    EXPECT_EQ(run(300), FRAME_EXIT_REACHED);
+    EXPECT_EQ(run(300), StepOutcome::ExitReached);
     EXPECT_FALSE(ticks.dying);
 }
 

@@ -36,7 +36,7 @@ TEST(DisplayCore, ZeroMaskNamesNoChannel)
 TEST(DisplayCore, FlipShowsTheCopiedPlayField)
 {
     headlessReset();
-    ASSERT_TRUE(setupDisplay());
+    ASSERT_TRUE(setupDisplay(false));
     *fieldPixel(0, 0) = 0x1234;
     *fieldPixel(319, 239) = 0x4321;
     *fieldPixel(-1, 0) = 0x7777;       // guard band: never shown

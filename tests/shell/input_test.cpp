@@ -3,7 +3,7 @@
 #include <cstring>
 #include "gameplay/input.h"
 #include "platform/headless.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 class InputTest : public ::testing::Test {
 protected:

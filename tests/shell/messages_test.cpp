@@ -7,7 +7,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        ASSERT_TRUE(setupDisplay());
+        ASSERT_TRUE(setupDisplay(false));
         shell.windowExists = true;
     }
 };
@@ -26,7 +26,7 @@ TEST_F(MessagesTest, F12WaitsForThePumpThenClosesTheWindow)
     headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);
     EXPECT_EQ(shell.destroyCount, 0);          // nothing happens while no one reads the queue
     EXPECT_FALSE(pumpMessages());              // close, destroy, quit: all within one pump
-    EXPECT_TRUE(shellWindowClosed());
+    EXPECT_TRUE(windowClosed());
     EXPECT_EQ(shell.destroyCount, 1);
     EXPECT_EQ(headless.windowsClosed, 1);
     EXPECT_EQ(shell.postedCount, 0);           // the quit message was taken by the pump

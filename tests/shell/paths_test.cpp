@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
-#include "shell/paths.h"
+#include "core/paths.h"
 
 TEST(Paths, BackslashesAndCaseResolveToTheFileOnDisk)
 {

@@ -5,7 +5,8 @@
 #include <string>
 #include "display/display.h"
 #include "platform/headless.h"
-#include "shell/game_state.h"
+#include "core/exit_paths.h"
+#include "core/game_state.h"
 #include "shell/messages.h"
 #include "sound/sound_log.h"
 
@@ -15,6 +16,7 @@ protected:
     {
         headlessReset();
         shell = Shell{};
+        markWindowClosed(false);
         display.displayObject = false;
         display.primary = false;
         soundLogClear(true);

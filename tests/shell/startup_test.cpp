@@ -1,9 +1,10 @@
 // Start-up order, the main loop's hand-over to the game, and the fatal path.
 #include <cstdio>
 #include <filesystem>
-#include "shell/samples.h"
+#include "frontend/samples.h"
 #include "shell_fixture.h"
 #include "shell/shutdown_hooks.h"
+#include "shell/shell.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
 
@@ -93,7 +94,7 @@ TEST_F(ShellTest, FatalErrorShowsBoxReleasesDisplayAndDestroysWindow)
     static int sidStops;
     sidStops = 0;
     shutdownHooks.stopSidPlayer = [] { sidStops++; };
-    ASSERT_TRUE(setupDisplay());
+    ASSERT_TRUE(setupDisplay(false));
     shell.windowExists = true;
     fatalErrorReport("Fatal error:\r\nUnable to open Data\\Pexel1.tga!");
     shutdownHooks.stopSidPlayer = nullptr;

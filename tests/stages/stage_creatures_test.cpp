@@ -12,13 +12,15 @@ TEST(StageCreatures, NoCreatureIsCaughtOnTheSpot)
     buildTileClassTable();
     buildBounceTable();
     enum { FRAMES = 3000, WINDOW = 200 };
+    static StageState stage;
+    Level &level = stage.level;
     for (int s = 1; s <= STAGE_COUNT; s++) {
         SCOPED_TRACE("stage " + std::to_string(s));
-        loadLevel(stageTable[s].block, stageTable[s].length);
+        loadLevel(level, stage.random, stageTable[s].block, stageTable[s].length);
         // the creatures alone, going about their ways
         std::vector<std::vector<double>> xs(MAX_ENEMIES), ys(MAX_ENEMIES);
         for (int f = 0; f < FRAMES; f++) {
-            updateEnemies();
+            updateEnemies(stage);
             for (int i = 0; i < level.numEnemies; i++) {
                 xs[i].push_back(level.enemies[i].x);
                 ys[i].push_back(level.enemies[i].y);

@@ -27,7 +27,6 @@ static void expectNoMagenta(int stage, const std::string &solution, long frames)
 {
     SCOPED_TRACE("frames " + std::to_string(frames));
     colourKey = 0;   // a fresh process: nothing loaded yet
-    colourKeyQuad = 0;
     ReplayOptions o;
     o.stage = stage;
     o.demoFile = solution;

@@ -12,7 +12,6 @@
 // A fresh run of karvo-replay playing a demo file.
 static ReplayResult playDemoFile(const std::string &path, int stage, int power, long rngSkip)
 {
-    levelRandomState = 1;
     ReplayOptions o;
     o.stage = stage;
     o.demoFile = path;

@@ -1,114 +1,37 @@
-// The level loop: its order within a frame, and playLevel on the headless
-// display with scripted keys: tally, Escape, death, game over and demos.
-#include "tests/gameplay/gameplay_fixture.h"
+// The level loop on the headless display with scripted keys: the tally,
+// Escape, death, the game-over display, demos and the statistics toggle.
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <unistd.h>
+#include "core/game_state.h"
 #include "display/display.h"
+#include "frontend/level_loop.h"
+#include "gameplay/input.h"
 #include "platform/headless.h"
-
-using LevelLoop = GameplayTest;
-
-TEST_F(LevelLoop, TimeDropsOnTheFirstFrameThenEvery85)
-{
-    TestBlock b = flatGround();
-    b.begin();
-    run(1);
-    EXPECT_EQ(game.timeLeft, 68);
-    run(84);
-    EXPECT_EQ(game.timeLeft, 68);
-    run(1);
-    EXPECT_EQ(game.timeLeft, 67);
-    game.timeLeft = 0;
-    run(200);
-    EXPECT_EQ(game.timeLeft, 0);
-    EXPECT_FALSE(ticks.dying);
-}
-
-TEST_F(LevelLoop, StatisticsToggleOncePerPress)
-{
-    TestBlock b = flatGround();
-    b.begin();
-    game.statsVisible = false;
-    hold({DIK_F1});
-    for (int i = 0; i < 5; i++)
-        toggleStatistics();
-    EXPECT_FALSE(game.statsVisible);   // the latch starts clear: F1 must be let go first
-    hold({});
-    toggleStatistics();
-    hold({DIK_F1});
-    for (int i = 0; i < 5; i++)
-        toggleStatistics();
-    EXPECT_TRUE(game.statsVisible);
-    hold({});
-    toggleStatistics();
-    hold({DIK_F1});
-    toggleStatistics();
-    EXPECT_FALSE(game.statsVisible);
-}
-
-TEST_F(LevelLoop, DeathHopsAndFallsAndResetsTheGemCount)
-{
-    TestBlock b = flatGround();
-    b.row(20, 20, 24, 100);   // spikes ahead
-    b.begin();
-    game.gemCount = 57;
-    game.nextLifeAt = 300;
-    hold({DIK_RIGHT});
-    run(400);
-    EXPECT_TRUE(ticks.dying);
-    EXPECT_TRUE(ticks.leaving);
-    EXPECT_EQ(game.gemCount, 0);
-    EXPECT_EQ(game.nextLifeAt, 100);
-    EXPECT_EQ(player.playerFrame, PLAYER_DYING);
-    EXPECT_GT(player.playerY, 230);
-    int cries = 0;
-    for (const PlayedEffect &e : playedEffects)
-        if (e.effect == EFFECT_CRY) {
-            cries++;
-            EXPECT_EQ(e.rate, 8000);
-        }
-    EXPECT_EQ(cries, 2);
-}
-
-TEST_F(LevelLoop, TallyLineShowsALeadingZero)
-{
-    char line[64];
-    formatTallyLine(line, sizeof line, 5, 1234);
-    EXPECT_STREQ(line, "05   x    40 =   1234");
-    formatTallyLine(line, sizeof line, 42, 0);
-    EXPECT_STREQ(line, "42   x    40 =      0");
-}
-
-TEST_F(LevelLoop, TallyCountsAUnitEveryFourthFrame)
-{
-    game.timeLeft = 5;
-    game.score = 0;
-    Tally tally{};
-    for (int i = 0; i < 20; i++)
-        tallyCount(tally);
-    EXPECT_EQ(game.timeLeft, 0);
-    EXPECT_EQ(game.score, 200);
-    EXPECT_EQ(tally.idle, 0);
-    EXPECT_EQ(playedEffects.size(), 5u);
-    for (int i = 0; i < 4; i++)
-        tallyCount(tally);
-    EXPECT_EQ(tally.idle, 1);
-    game.timeLeft = 10;
-    tallyEscape();
-    EXPECT_EQ(game.score, 700);
-}
+#include "tests/gameplay/test_block.h"
 
 // playLevel on the headless display; keys come from a function of the frame.
-class PlayLevel : public GameplayTest {
+class PlayLevel : public ::testing::Test {
 protected:
+    Game &game = ::game;
+    const StageTicks &ticks = stageState.ticks;
+
     static inline std::function<void(uint8_t *)> keys;
     static inline int gameOvers;
 
     void SetUp() override
     {
-        GameplayTest::SetUp();
+        buildTileClassTable();
+        buildBounceTable();
+        game = Game{};
+        game.nextLifeAt = 100;
+        game.lives = 4;
+        game.stage = 1;
+        game.timeLeft = 69;
         headlessReset();
-        setupDisplay();
+        setupDisplay(false);
         initInput();
         keys = [](uint8_t *) {};
         headless.keyHook = [](uint8_t k[256], void *) {
@@ -124,16 +47,23 @@ protected:
         afterGameOver = nullptr;
     }
     // The stage ended at the exit and the tally is running.
-    static bool inTally() { return player.aboveClass == TileClass::Exit; }
+    static bool inTally() { return stageState.player.aboveClass == TileClass::Exit; }
     // A floor with an exit at column 12: a few dozen frames of walking.
     static TestBlock shortStage()
     {
-        TestBlock b = flatGround(60);
+        TestBlock b(60);
+        b.row(20, 0, 59, 7);
         for (int r = 17; r < 20; r++)
             b.tile(12, r, 255);
         return b;
     }
-    static int play(TestBlock &b) { return playLevel(b.bytes.data(), (int32_t)b.bytes.size()); }
+    static void hold(std::initializer_list<int> held)
+    {
+        memset(keyState, 0, sizeof keyState);
+        for (int k : held)
+            keyState[k] = 0x80;
+    }
+    static LevelResult play(TestBlock &b) { return playLevel(b.bytes.data(), (int32_t)b.bytes.size()); }
 };
 
 TEST_F(PlayLevel, SpaceDuringTheCountWaitsAndEndsTheTallyOnceCounted)
@@ -144,7 +74,7 @@ TEST_F(PlayLevel, SpaceDuringTheCountWaitsAndEndsTheTallyOnceCounted)
         k[DIK_SPACE] = 0x80;
     };
     int before = headless.framesPresented;
-    EXPECT_EQ(play(b), LEVEL_COMPLETED);
+    EXPECT_EQ(play(b), LevelResult::Completed);
     int stageFrames = ticks.frameTick + 1;
     EXPECT_EQ(game.timeLeft, 0);
     int units = game.score / 40;
@@ -164,18 +94,19 @@ TEST_F(PlayLevel, EscapeInTheTallyPaysFiftyPerUnitLeft)
         else
             k[DIK_RIGHT] = 0x80;
     };
-    EXPECT_EQ(play(b), LEVEL_COMPLETED);
+    EXPECT_EQ(play(b), LevelResult::Completed);
     EXPECT_EQ(game.score, 500);
 }
 
 TEST_F(PlayLevel, EscapeEndsTheStageOnceReleased)
 {
-    TestBlock b = flatGround(60);
+    TestBlock b(60);
+    b.row(20, 0, 59, 7);
     keys = [](uint8_t *k) {
         if (headless.keyboardReads > 10 && headless.keyboardReads < 20)
             k[DIK_ESCAPE] = 0x80;
     };
-    EXPECT_EQ(play(b), LEVEL_ESCAPED);
+    EXPECT_EQ(play(b), LevelResult::Escaped);
     EXPECT_GE(headless.keyboardReads, 20);
     EXPECT_EQ(game.lives, 4);
 }
@@ -187,7 +118,7 @@ TEST_F(PlayLevel, LastLifeShowsGameOverFor425FramesThenTheHallOfFame)
         game.lives = lives;
         gameOvers = 0;
         int before = headless.framesPresented;
-        EXPECT_EQ(play(b), LEVEL_LIFE_LOST);
+        EXPECT_EQ(play(b), LevelResult::LifeLost);
         int after = headless.framesPresented - before;
         int stageFrames = ticks.frameTick;
         EXPECT_EQ(after - stageFrames, lives == 1 ? 425 : 0) << "lives " << lives;
@@ -209,7 +140,7 @@ TEST_F(PlayLevel, RecordingWritesTheHeaderAndFourBytesPerFrame)
         k[DIK_RIGHT] = 0x80;
         k[DIK_SPACE] = 0x80;
     };
-    ASSERT_EQ(play(b), LEVEL_COMPLETED);
+    ASSERT_EQ(play(b), LevelResult::Completed);
     int frames = ticks.frameTick + 1;
     ASSERT_TRUE(fs::exists(file));
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
@@ -232,7 +163,7 @@ TEST_F(PlayLevel, RecordingWritesTheHeaderAndFourBytesPerFrame)
         if (inTally())
             k[DIK_SPACE] = 0x80;
     };
-    EXPECT_EQ(play(b), LEVEL_COMPLETED);
+    EXPECT_EQ(play(b), LevelResult::Completed);
     EXPECT_EQ(game.score, firstScore);
     game.demoMode = 0;
     fs::remove(file);
@@ -247,6 +178,28 @@ TEST_F(PlayLevel, MissingDemoFilePlaysTheStageWithoutIt)
         k[DIK_RIGHT] = 0x80;
         k[DIK_SPACE] = 0x80;
     };
-    EXPECT_EQ(play(b), LEVEL_COMPLETED);
+    EXPECT_EQ(play(b), LevelResult::Completed);
     game.demoMode = 0;
 }
+
+TEST_F(PlayLevel, StatisticsToggleOncePerPress)
+{
+    resetStatisticsToggle();
+    game.statsVisible = false;
+    hold({DIK_F1});
+    for (int i = 0; i < 5; i++)
+        toggleStatistics(game);
+    EXPECT_FALSE(game.statsVisible);   // the latch starts clear: F1 must be let go first
+    hold({});
+    toggleStatistics(game);
+    hold({DIK_F1});
+    for (int i = 0; i < 5; i++)
+        toggleStatistics(game);
+    EXPECT_TRUE(game.statsVisible);
+    hold({});
+    toggleStatistics(game);
+    hold({DIK_F1});
+    toggleStatistics(game);
+    EXPECT_FALSE(game.statsVisible);
+}
+
