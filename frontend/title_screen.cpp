@@ -130,12 +130,14 @@ int runTitleScreen(const uint8_t *map, int32_t length)
         if (held(DIK_ESCAPE) || held(DIK_1) || held(KEY_2))
             t.endFlags[0] = t.endFlags[1] = true;
 
-        drawTitleTexts();
         t.pageShown = false;
         if (t.pageCounter > 2000 || held(KEY_S)) {
             drawHighscorePage();
             t.pageShown = true;
         }
+        // After the page: its half blend would dim the prompt and the credits
+        // below what a player can read.
+        drawTitleTexts();
         t.pageCounter += 1;
         if (t.pageShown && t.pageCounter == 3000)
             t.pageCounter = 0;
@@ -163,6 +165,12 @@ int runTitleScreen(const uint8_t *map, int32_t length)
         camera.scrollX = t.scrollX;
         drawTitleScene(t.scrollX);
         camera.backgroundScroll += t.cameraSpeed * 0.2;
+        // As in the stages: the window stays inside the 960-wide picture (a
+        // stage may hand over any offset, and the camera's trip adds 337).
+        if (camera.backgroundScroll < 0)
+            camera.backgroundScroll = 0;
+        if (camera.backgroundScroll > (double)BACKGROUND_SCROLL_MAX)
+            camera.backgroundScroll = BACKGROUND_SCROLL_MAX;
 
         ticks.frameTick = t.frameCounter;
         animateObjects();
