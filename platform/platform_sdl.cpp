@@ -2,7 +2,6 @@
 // largest whole factor, 85 Hz pacing by the clock, keyboard, gamepad, audio.
 #include <SDL.h>
 #include <cstring>
-#include "platform/frame_pacing.h"
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
 
@@ -16,8 +15,7 @@ struct SdlState {
     bool fullscreen;
     bool toggleFullscreen;     // Alt+Enter seen by the event filter
     bool closeRequested;       // close button or quit signal seen by the event filter
-    FramePacing pacing;        // the step schedule and which steps are shown
-    bool pacedSincePresent;    // a step was paced since the last present
+    double nextStep;           // when the next step may be shown (seconds)
     double extraPresentTime;   // the present bench's stand-in for a slow machine
     int picturesShown;
     SDL_GameController *pad;
@@ -78,21 +76,6 @@ static void applyFullscreenToggle()
 }
 
 // ============================================================================
-// synchronisedRefreshRate: the display's refresh when presents wait for it, else 0
-// ============================================================================
-static int synchronisedRefreshRate()
-{
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(sdl.renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC))
-        return 0;
-    SDL_DisplayMode mode;
-    int index = SDL_GetWindowDisplayIndex(sdl.window);
-    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) != 0)
-        return 0;
-    return mode.refresh_rate;
-}
-
-// ============================================================================
 // platOpenWindow: the game window, its renderer and the play-field texture
 // ============================================================================
 int platOpenWindow(bool windowed)
@@ -116,16 +99,12 @@ int platOpenWindow(bool windowed)
     sdl.window = SDL_CreateWindow("Karvo DirectX Beta", x, y, width, height, flags);
     if (!sdl.window)
         return PLAT_OPEN_NO_WINDOW;
-    // Presents wait for the display's refresh where it can, so no picture tears;
-    // the clock still paces the steps (see frame_pacing.h).
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl.renderer)
-        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+    // The clock paces the game, so presenting never waits for the display.
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
     if (!sdl.renderer)
         sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl.renderer)
         return PLAT_OPEN_NO_MODE;
-    sdl.pacing = framePacing(STEPS_PER_SECOND, synchronisedRefreshRate());
     sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, FIELD_W, FIELD_H);
     if (!sdl.texture)
         return PLAT_OPEN_NO_MODE;
@@ -147,6 +126,7 @@ int platOpenWindow(bool windowed)
         ev.window.windowID = SDL_GetWindowID(sdl.window);
         SDL_PushEvent(&ev);
     }
+    sdl.nextStep = 0;
     return PLAT_OPEN_OK;
 }
 
@@ -177,20 +157,6 @@ PlatPixelFormat platPixelFormat()
 }
 
 // ============================================================================
-// waitUntil: sleep most of the wait, spin the last stretch (sleeps overshoot)
-// ============================================================================
-static void waitUntil(double when)
-{
-    double now = platSeconds();
-    while (when - now > 0.002) {
-        SDL_Delay((Uint32)((when - now - 0.0015) * 1000.0));
-        now = platSeconds();
-    }
-    while (now < when)
-        now = platSeconds();
-}
-
-// ============================================================================
 // platPresentField: the play field to the screen, centred on black
 // ============================================================================
 void platPresentField(const uint16_t *field, int pitchBytes)
@@ -198,18 +164,14 @@ void platPresentField(const uint16_t *field, int pitchBytes)
     applyFullscreenToggle();
     if (!sdl.renderer)
         return;
-    // A paced step may go unshown; anything else (the loading texts) shows at once.
-    if (sdl.pacedSincePresent && !pacingShouldPresent(sdl.pacing, platSeconds()))
-        return;
-    sdl.pacedSincePresent = false;
     SDL_UpdateTexture(sdl.texture, nullptr, field, pitchBytes);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(sdl.renderer);
     sdl.picturesShown++;
-    if (sdl.extraPresentTime > 0)
-        waitUntil(platSeconds() + sdl.extraPresentTime);
-    pacingPresented(sdl.pacing, platSeconds());
+    // The present bench's slow machine: the present takes this much longer.
+    for (double until = platSeconds() + sdl.extraPresentTime; platSeconds() < until;)
+        SDL_Delay(1);
 }
 
 void platSetExtraPresentTime(double seconds)
@@ -227,8 +189,19 @@ int platPicturesShown()
 // ============================================================================
 void platPaceFrame()
 {
-    waitUntil(pacingNextStep(sdl.pacing, platSeconds()));
-    sdl.pacedSincePresent = true;
+    const double step = 1.0 / (double)STEPS_PER_SECOND;
+    double now = platSeconds();
+    // After a stall (loading, a dragged window) start afresh instead of racing to catch up.
+    if (sdl.nextStep == 0 || now - sdl.nextStep > 4 * step)
+        sdl.nextStep = now;
+    // Sleep most of the wait, spin the last stretch: sleeps overshoot by up to a millisecond or two.
+    while (sdl.nextStep - now > 0.002) {
+        SDL_Delay((Uint32)((sdl.nextStep - now - 0.0015) * 1000.0) + 0);
+        now = platSeconds();
+    }
+    while (now < sdl.nextStep)
+        now = platSeconds();
+    sdl.nextStep += step;
 }
 
 void platShowCursor(bool show)

@@ -115,6 +115,7 @@ TEST(Font, DrawTextUpperCasesAndRaisesTheColourPerRow)
 TEST(Font, DrawTextOnScreenGoesToTheVisiblePictureWithoutUpperCasing)
 {
     freshDisplay(false);
+    setupTextColours();
     drawTextOnScreen("La", 120, 50, 0x2000);
     int inkL = 0, inkA = 0;
     for (int r = 0; r < 8; r++)
@@ -133,7 +134,7 @@ TEST(Font, DrawTextOnScreenGoesToTheVisiblePictureWithoutUpperCasing)
     std::vector<uint16_t> back(display.backBuffer, display.backBuffer + 320 * 240);
     drawTextOnScreen("WWWWWWWWWW", 300, 236, 0x2000);
     drawTextOnScreen("WWWWWWWWWW", -4, -4, 0x2000);
-    EXPECT_NE(display.visible[236 * 320 + 300], 0);
+    EXPECT_NE(display.visible[237 * 320 + 300], 0);   // W's first ink row
     EXPECT_NE(display.visible[0], 0);
     EXPECT_EQ(display.frameLocks, locks);
     EXPECT_EQ(std::vector<uint16_t>(display.backBuffer, display.backBuffer + 320 * 240), back);
