@@ -86,6 +86,20 @@ static int heldNameKey()
 }
 
 // ============================================================================
+// markOwnRow: a brighter bar under the new entry's row and arrows at its ends
+// ============================================================================
+// The bright text colour alone sets the row apart too little; the bar and the
+// arrows sit on the picture's dark panel, so the row keeps its contrast.
+static void markOwnRow(int y)
+{
+    uint16_t bar = makeColour(10, 10, 30);
+    for (int x = 32; x < 288; x += 8)
+        fillBlock8(x, y, bar);
+    drawText(">", 22, y, textColour);
+    drawText("<", 290, y, textColour);
+}
+
+// ============================================================================
 // drawNameEntry: the table with the new row in the bright colour, and the cursor
 // ============================================================================
 static void drawNameEntry()
@@ -94,6 +108,7 @@ static void drawNameEntry()
     drawText("PLEASE ENTER YOUR NAME", -255, 205, textColour);
     drawText("PRESS \"S\" DURING TITLE FOR HIGHSCORE", -255, 215, textColour);
     drawText("LEVEL      NAME        SCORE", -255, 50, textColour);
+    markOwnRow(60 + 9 * hallOfFame.place);
     for (int k = 0; k < HIGHSCORE_ENTRIES; k++) {
         char row[64];
         formatHighscoreRow(highscoreTable[k], row);

@@ -123,9 +123,8 @@ bool saveHighscores(const char *path)
         e.checkValue = computeCheckValue(e);
     std::string text;
     for (const HighscoreEntry &e : highscoreTable) {
-        char lines[400];
-        snprintf(lines, sizeof lines, "%s\r\n%d\r\n%d\r\n%d\r\n", e.name, e.score, e.level, e.checkValue);
-        text += lines;
+        text += std::string(e.name) + "\r\n" + std::to_string(e.score) + "\r\n" + std::to_string(e.level) + "\r\n" +
+                std::to_string(e.checkValue) + "\r\n";
     }
     return writeFileAtomically(path, text);
 }

@@ -128,12 +128,14 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
         if (keyDown(DIK_ESCAPE) || keyDown(DIK_1) || keyDown(DIK_2))
             t.endFlags[0] = t.endFlags[1] = true;
 
-        drawTitleTexts();
         t.pageShown = false;
         if (t.pageCounter > 2000 || keyDown(DIK_S)) {
             drawHighscorePage();
             t.pageShown = true;
         }
+        // After the page: its half blend would dim the prompt and the credits
+        // below what a player can read.
+        drawTitleTexts();
         t.pageCounter += 1;
         if (t.pageShown && t.pageCounter == 3000)
             t.pageCounter = 0;
@@ -161,6 +163,12 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
         s.camera.scrollX = t.scrollX;
         drawTitleScene(s, t.scrollX);
         s.camera.backgroundScroll += t.cameraSpeed * 0.2;
+        // As in the stages: the window stays inside the 960-wide picture (a
+        // stage may hand over any offset, and the camera's trip adds 337).
+        if (s.camera.backgroundScroll < 0)
+            s.camera.backgroundScroll = 0;
+        if (s.camera.backgroundScroll > BACKGROUND_SCROLL_MAX)
+            s.camera.backgroundScroll = BACKGROUND_SCROLL_MAX;
 
         s.ticks.frameTick = t.frameCounter;
         animateObjects(s.level, s.camera, s.ticks.frameTick);

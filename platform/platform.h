@@ -42,6 +42,8 @@ bool platWindowExists();
 PlatPixelFormat platPixelFormat();          // format of the frame buffer pixels
 void platPresentField(const uint16_t *field, int pitchBytes); // 320 x 240 play field
 void platPaceFrame();                       // waits for the next 85 Hz step
+void platSetExtraPresentTime(double seconds); // benches: every present takes this much longer
+int platPicturesShown();                    // presents that reached the screen since the start
 void platShowCursor(bool show);
 void platMessageBox(const char *caption, const char *text); // modal, when a window can show it
 bool platHasSse2();

@@ -72,6 +72,13 @@ void platPaceFrame()
     headless.framesPaced++;
 }
 
+void platSetExtraPresentTime(double) {}
+
+int platPicturesShown()
+{
+    return headless.framesPresented;
+}
+
 void platShowCursor(bool) {}
 
 void platMessageBox(const char *caption, const char *text)

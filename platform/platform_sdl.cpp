@@ -16,6 +16,8 @@ struct SdlState {
     bool toggleFullscreen;     // Alt+Enter seen by the event filter
     bool closeRequested;       // close button or quit signal seen by the event filter
     double nextStep;           // when the next step may be shown (seconds)
+    double extraPresentTime;   // the present bench's stand-in for a slow machine
+    int picturesShown;
     SDL_GameController *pad;
     SDL_JoystickID padId;
     int joystickCount;
@@ -166,6 +168,20 @@ void platPresentField(const uint16_t *field, int pitchBytes)
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(sdl.renderer);
+    sdl.picturesShown++;
+    // The present bench's slow machine: the present takes this much longer.
+    for (double until = platSeconds() + sdl.extraPresentTime; platSeconds() < until;)
+        SDL_Delay(1);
+}
+
+void platSetExtraPresentTime(double seconds)
+{
+    sdl.extraPresentTime = seconds;
+}
+
+int platPicturesShown()
+{
+    return sdl.picturesShown;
 }
 
 // ============================================================================

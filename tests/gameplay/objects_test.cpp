@@ -92,8 +92,9 @@ TEST_F(Objects, BonusBlockIsHitOnceFromBelowOrLevel)
         player.playerDy = c.dy;
         collectAndHit(stage);
         EXPECT_EQ(game.score, c.hit ? 90 : 0) << c.dy << " " << c.state;
-        if (c.hit)
+        if (c.hit) {
             EXPECT_EQ(o.state, 10);
+        }
     }
 }
 

@@ -43,8 +43,9 @@ TEST_F(ShellTest, StartsUpInOrderAndEndsOnF12)
         const SoundCall &c = soundCallLog.calls[i];
         EXPECT_EQ(c.kind, expected[i].kind) << "call " << i;
         EXPECT_EQ(c.args[0], expected[i].a0) << "call " << i;
-        if (c.kind != SOUND_CALL_INIT)
+        if (c.kind != SOUND_CALL_INIT) {
             EXPECT_EQ(c.args[1], expected[i].a1) << "call " << i;
+        }
         EXPECT_STREQ(c.path, expected[i].path) << "call " << i;
     }
     for (SoundSample s : {sampleStar, sampleJump, sampleSmash, sampleCry, sampleUpgrade, sampleCrumble})

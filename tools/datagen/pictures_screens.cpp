@@ -4,23 +4,24 @@
 #include <cstring>
 #include "tools/datagen/pictures.h"
 
-// Large letters from the game's font, scale s, with a gradient fill, a light
-// top edge and a two-pixel dark rim.
-static void bigText(Canvas &c, const char *text, int y, int s, Rgb top, Rgb bottom)
+// Large letters from the game's font, scale sx across and sy down, with a
+// gradient fill, a light top edge, a two-pixel dark rim and (when asked) a
+// drop shadow. The glyphs' ink starts in their second row.
+static void bigText(Canvas &c, const char *text, int y, int sx, int sy, Rgb top, Rgb bottom, bool shadow = true)
 {
     int n = (int)strlen(text);
-    int x0 = (c.w - n * 8 * s) / 2;
+    int x0 = (c.w - n * 8 * sx) / 2;
     Canvas ink(c.w, c.h);
     for (int i = 0; i < n; i++)
         for (int gy = 0; gy < 8; gy++)
             for (int gx = 0; gx < 8; gx++)
                 if (fontInk((unsigned char)text[i], gx, gy))
-                    for (int dy = 0; dy < s; dy++)
-                        for (int dx = 0; dx < s; dx++) {
-                            int py = y + gy * s + dy;
-                            double t = (double)(gy * s + dy) / (7 * s);
+                    for (int dy = 0; dy < sy; dy++)
+                        for (int dx = 0; dx < sx; dx++) {
+                            int py = y + gy * sy + dy;
+                            double t = (double)((gy - 1) * sy + dy) / (6 * sy - 1);
                             Rgb col = mixRgb(top, bottom, t);
-                            ink.set(x0 + (i * 8 + gx) * s + dx, py, col);
+                            ink.set(x0 + (i * 8 + gx) * sx + dx, py, col);
                         }
     // The light top edge of every stroke.
     Canvas lit = ink;
@@ -29,13 +30,41 @@ static void bigText(Canvas &c, const char *text, int y, int s, Rgb top, Rgb bott
             if (ink.opaque(x, y2) && !ink.opaque(x, y2 - 1))
                 lit.set(x, y2, mixRgb(unpackRgb(ink.get(x, y2)), {255, 255, 255}, 0.6));
     outline(lit, {16, 12, 28}, true);
-    outline(lit, {40, 24, 56}, false);
+    if (sx > 1 && sy > 1)
+        outline(lit, {40, 24, 56}, false);
     // A drop shadow down and right.
-    for (int y2 = c.h - 1; y2 >= 0; y2--)
-        for (int x = c.w - 1; x >= 0; x--)
-            if (lit.opaque(x - 3, y2 - 3) && !lit.opaque(x, y2))
-                c.set(x, y2, Rgb{8, 6, 16});
+    if (shadow)
+        for (int y2 = c.h - 1; y2 >= 0; y2--)
+            for (int x = c.w - 1; x >= 0; x--)
+                if (lit.opaque(x - 3, y2 - 3) && !lit.opaque(x, y2))
+                    c.set(x, y2, Rgb{8, 6, 16});
     blit(c, lit, 0, 0);
+}
+
+// A calm panel for the game's texts: one dark colour over the whole inside
+// (x0..x1, y0..y1), so that every text on it reads at 4.5 : 1 or better, and
+// a two-pixel bevel just outside it.
+static void textPanel(Canvas &c, int x0, int y0, int x1, int y1, Rgb light, Rgb dark, bool bevelTop = true,
+                      bool bevelBottom = true)
+{
+    for (int y = y0 - (bevelTop ? 2 : 0); y <= y1 + (bevelBottom ? 2 : 0); y++)
+        for (int x = x0 - 2; x <= x1 + 2; x++) {
+            bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            bool lit = y < y0 || (x < x0 && y <= y1);
+            c.set(x, y, inside ? Rgb{10, 12, 30} : lit ? light : dark);
+        }
+}
+
+// A cut gem, 16 wide and 12 high, its top-left at (x, y).
+static void cutGem(Canvas &c, int x, int y, Rgb lightFace, Rgb leftFace, Rgb rightFace)
+{
+    for (int gy = 0; gy < 12; gy++)
+        for (int gx = 0; gx < 16; gx++) {
+            int half = gy < 4 ? 4 + gy : 7 - (gy - 4) * 7 / 8;
+            if (std::abs(gx - 8) > half || (gy < 4 && std::abs(gx - 8) > 3 + gy))
+                continue;
+            c.set(x + gx, y + gy, gy < 4 ? lightFace : gx < 8 ? leftFace : rightFace);
+        }
 }
 
 // A vignette ground: dark in the corners, a soft colour in the middle.
@@ -69,70 +98,53 @@ static void sparkles(Canvas &c, int count, int seed, int boxX = 0, int boxY = 0,
     }
 }
 
-// A bevelled frame round the picture.
-static void frame(Canvas &c, int inset, Rgb light, Rgb dark)
-{
-    for (int k = 0; k < 4; k++)
-        for (int x = inset + k; x < c.w - inset - k; x++)
-            for (int y : {inset + k, c.h - 1 - inset - k}) {
-                Rgb col = k == 0 || k == 3 ? dark : (y < c.h / 2 ? light : mixRgb(light, dark, 0.5));
-                c.set(x, y, col);
-            }
-    for (int k = 0; k < 4; k++)
-        for (int y = inset + k; y < c.h - inset - k; y++)
-            for (int x : {inset + k, c.w - 1 - inset - k}) {
-                Rgb col = k == 0 || k == 3 ? dark : (x < c.w / 2 ? light : mixRgb(light, dark, 0.5));
-                c.set(x, y, col);
-            }
-}
-
-// Hall of fame (0), game over (1) or level completed (2).
+// Hall of fame (0), game over (1) or level completed (2). The texts the game
+// draws over them land on calm panels:
+// - hall of fame: the title's prompt (y 12) and credits line (y 30) on the top
+//   band, the name entry's heading (y 50), the fifteen rows (y 60-194), the
+//   notices (y 205, 215), the recording lines and the version label on the
+//   big panel; "HALL OF FAME" sits in the gap between them (y 41-48);
+// - level completed: the time bonus lines (y 70, 80) and the get-ready lines
+//   (y 130, 140) each on a panel of their own, the big lettering above and
+//   below them.
 Canvas screenPicture(int which)
 {
     Canvas c(320, 240);
     const Rgb goldTop = {255, 240, 150}, goldBottom = {232, 128, 24};
+    const Rgb bevelLight = {200, 168, 80}, bevelDark = {60, 40, 16};
     if (which == 0) {
-        // Hall of fame: a title plate above a calm dark panel for the fifteen rows.
         ground(c, {40, 40, 96}, {8, 8, 24});
-        frame(c, 4, {200, 168, 80}, {60, 40, 16});
-        for (int y = 56; y < 196; y++)
-            for (int x = 24; x < 296; x++)
-                c.set(x, y, ((x + y) % 2) ? Rgb{12, 12, 36} : Rgb{20, 20, 52});
-        bigText(c, "HALL OF FAME", 16, 3, goldTop, goldBottom);
-        sparkles(c, 60, 2, 24, 56, 272, 140);
-        // A cut gem in each lower corner of the panel.
-        for (int side = 0; side < 2; side++) {
-            int gx = side ? 284 : 20, gy = 204;
-            for (int y = 0; y < 12; y++)
-                for (int x = 0; x < 16; x++) {
-                    int half = y < 4 ? 4 + y : 7 - (y - 4) * 7 / 8;
-                    if (std::abs(x - 8) > half || (y < 4 && std::abs(x - 8) > 3 + y))
-                        continue;
-                    Rgb col = y < 4 ? Rgb{200, 240, 255} : x < 8 ? Rgb{80, 176, 248} : Rgb{32, 112, 208};
-                    c.set(gx + x - 8 + 8, gy + y, col);
-                }
+        // The bottom band and the side pillars: gems on the dusk ground.
+        for (int x = 4; x < 320; x += 24)
+            cutGem(c, x, 230, {200, 240, 255}, {80, 176, 248}, {32, 112, 208});
+        for (int y = 60; y < 220; y += 26) {
+            cutGem(c, -3, y, {255, 220, 200}, {232, 72, 88}, {168, 32, 56});
+            cutGem(c, 307, y, {255, 220, 200}, {232, 72, 88}, {168, 32, 56});
         }
-        // Laurel dots along the panel's edge.
-        for (int x = 28; x < 296; x += 8) {
-            c.set(x, 52, Rgb{96, 176, 72});
-            c.set(x + 1, 51, Rgb{140, 208, 96});
-            c.set(x, 200, Rgb{96, 176, 72});
-            c.set(x + 1, 201, Rgb{140, 208, 96});
+        for (int x = 2; x < 320; x += 8) {
+            c.set(x, 3, Rgb{96, 176, 72});
+            c.set(x + 1, 2, Rgb{140, 208, 96});
+            c.set(x + 4, 5, Rgb{96, 176, 72});
         }
+        textPanel(c, 0, 10, 319, 39, bevelLight, bevelDark, true, false);
+        textPanel(c, 13, 49, 307, 228, bevelLight, bevelDark, false, true);
+        bigText(c, "HALL OF FAME", 41, 2, 1, goldTop, goldBottom, false);
         return c;
     }
     if (which == 1) {
-        // Game over: deep red dusk and heavy letters.
+        // Game over: deep red dusk and heavy letters; nothing is written on it.
         ground(c, {96, 24, 32}, {12, 0, 8});
-        bigText(c, "GAME", 64, 5, {255, 200, 180}, {200, 32, 40});
-        bigText(c, "OVER", 124, 5, {255, 200, 180}, {200, 32, 40});
+        bigText(c, "GAME", 60, 5, 5, {255, 200, 180}, {200, 32, 40});
+        bigText(c, "OVER", 120, 5, 5, {255, 200, 180}, {200, 32, 40});
         return c;
     }
-    // Level completed: bright, with stars.
+    // Level completed: bright, with stars round the two panels.
     ground(c, {40, 96, 152}, {8, 16, 48});
-    sparkles(c, 60, 7);
-    bigText(c, "LEVEL", 60, 4, goldTop, goldBottom);
-    bigText(c, "COMPLETED", 116, 4, goldTop, goldBottom);
-    bigText(c, "WELL DONE!", 172, 2, {200, 255, 200}, {64, 176, 96});
+    sparkles(c, 70, 7);
+    bigText(c, "LEVEL", 0, 3, 3, goldTop, goldBottom);
+    bigText(c, "COMPLETED", 26, 3, 3, goldTop, goldBottom);
+    textPanel(c, 66, 64, 253, 93, bevelLight, bevelDark);
+    textPanel(c, 90, 124, 229, 153, bevelLight, bevelDark);
+    bigText(c, "WELL DONE!", 170, 2, 2, {200, 255, 200}, {64, 176, 96});
     return c;
 }
