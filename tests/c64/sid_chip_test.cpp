@@ -275,3 +275,20 @@ TEST(SidChip, RingModulationAndSyncFollowTheVoiceBefore)
     auto [freeHarmonics, freeOwn] = partials(0x21);
     EXPECT_GT(freeOwn, 3 * freeHarmonics);
 }
+
+TEST(SidChip, VoiceThreeOffSilencesItUnlessFiltered)
+{
+    // Voice 3 plays a sawtooth; bit 7 of $D418 takes it out of the direct mix only.
+    auto peak = [](int routing, int modeVolume) {
+        Chip chip({{14, 0x00}, {15, 0x10}, {19, 0x00}, {20, 0xF0}, {21, 0}, {22, 0xFF}, {23, routing},
+                   {24, modeVolume}, {18, 0x21}});
+        double p = 0;
+        for (double s : chip.render(0.1))
+            p = std::max(p, std::fabs(s));
+        return p;
+    };
+    double on = peak(0x00, 0x0F);
+    EXPECT_GT(on, 1000);
+    EXPECT_EQ(peak(0x00, 0x8F), 0);
+    EXPECT_GT(peak(0x04, 0x9F), on / 4);  // routed into the open low pass it still sounds
+}
