@@ -247,12 +247,22 @@ void renderVoice(const SfxVoice &v, int rate, std::vector<double> &out)
     HeldNoise noise{v.seed * 2654435761u + 12345};
     double fadeLength = 0.004 * rate;
     double k = v.lowpass > 0 ? 1 - std::exp(-2 * PI * v.lowpass / rate) : 1;
+    // Noise is grit, not rumble: its steps lose what lies below 250 Hz.
+    double rumble = std::exp(-2 * PI * 250.0 / rate), lastNoise = 0, gritty = 0;
     for (long i = 0; i < count; i++) {
         double t = double(i) / rate;
         double freq = v.freq0 * std::pow(v.freq1 / v.freq0, double(i) / count);
         if (v.vibratoRate > 0)
             freq *= std::pow(2.0, v.vibratoCents / 1200.0 * std::sin(2 * PI * v.vibratoRate * t));
-        double s = v.wave == SFX_NOISE ? noise.next(v.hold, rate) : pitchedPoint(v, phase, freq, rate);
+        double s;
+        if (v.wave == SFX_NOISE) {
+            double step = noise.next(v.hold, rate);
+            gritty = step - lastNoise + rumble * gritty;
+            lastNoise = step;
+            s = gritty;
+        } else {
+            s = pitchedPoint(v, phase, freq, rate);
+        }
         phase += freq / rate;
         phase -= std::floor(phase);
         filtered += k * (s - filtered);
@@ -267,18 +277,21 @@ void renderVoice(const SfxVoice &v, int rate, std::vector<double> &out)
     }
 }
 
-// Takes out what is left below hearing (noise's slow wander, a held note's
-// envelope): a gentle high pass at 40 Hz, run forwards and backwards so it
-// shifts nothing in time.
+// Takes out what lies below the effects' lowest notes (noise's slow wander, a
+// held note's envelope, DC): a Butterworth high pass at 90 Hz run forwards and
+// backwards, so it shifts nothing in time and falls at 24 dB an octave.
 void removeDc(std::vector<double> &s, int rate)
 {
-    double r = std::exp(-2 * PI * 40.0 / rate);
+    double w = 2 * PI * 90.0 / rate, c = std::cos(w), alpha = std::sin(w) / std::sqrt(2.0), a0 = 1 + alpha;
+    double b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
     for (int pass = 0; pass < 2; pass++) {
-        double x1 = 0, y1 = 0;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
         for (size_t n = 0; n < s.size(); n++) {
             size_t i = pass == 0 ? n : s.size() - 1 - n;
-            double y = s[i] - x1 + r * y1;
+            double y = b0 * s[i] + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
             x1 = s[i];
+            y2 = y1;
             s[i] = y1 = y;
         }
     }
