@@ -202,9 +202,9 @@ TEST(SidChip, FilterShapesASawtooth)
     struct Case { const char *what; int routing, mode, cutoffHigh; double lowRatio, highRatio; };
     // ratio: amplitude at f0 and at 16 f0 compared with the unfiltered saw; <0 means "at most -ratio"
     const Case cases[] = {
-        {"low pass at 1 kHz keeps the fundamental, cuts the 16th harmonic", 0x01, 0x1F, 20, 0.7, -0.1},
-        {"high pass at 1 kHz cuts the fundamental, keeps the 16th harmonic", 0x01, 0x4F, 20, -0.2, 0.7},
-        {"band pass at 1 kHz cuts both ends", 0x01, 0x2F, 20, -0.4, -0.4},
+        {"low pass at 1 kHz keeps the fundamental, cuts the 16th harmonic", 0x01, 0x1F, 18, 0.7, -0.1},
+        {"high pass at 1 kHz cuts the fundamental, keeps the 16th harmonic", 0x01, 0x4F, 18, -0.2, 0.7},
+        {"band pass at 1 kHz cuts both ends", 0x01, 0x2F, 18, -0.4, -0.4},
         {"a voice not routed into the filter is untouched", 0x00, 0x1F, 20, 0.95, 0.95},
     };
     Chip plain({{0, sawReg & 0xFF}, {1, sawReg >> 8}, {5, 0x00}, {6, 0xF0}, {24, 0x0F}, {4, 0x21}});
