@@ -69,7 +69,7 @@ TEST_F(MixerTest, CentredFullVolumeEffectPeaksAtHalfScaleOnBothSides)
     EXPECT_EQ(buf[20], buf[21]);
     soundPlaySample(s, 28, 255, 44100, 32, 0);
     soundRender(buf, 64);
-    EXPECT_NEAR(buf[20], 127 * 48, 2);
+    EXPECT_NEAR(buf[20], 127 * SOUND_EFFECT_GAIN / 2, 2);
 }
 
 TEST_F(MixerTest, NewSampleOnAChannelReplacesTheOld)
