@@ -1,6 +1,12 @@
 // Rendering the game's tune offline, the way karvo-sid does: how many times
-// faster than real time, the 6502 and the software SID together; and the chip alone.
+// faster than real time, the 6502 and the software SID together; the same
+// minute through Debian's sidplayfp (reSIDfp, 8580) beside it; and the chip alone.
 #include <benchmark/benchmark.h>
+#include <sidplayfp/SidConfig.h>
+#include <sidplayfp/SidInfo.h>
+#include <sidplayfp/SidTune.h>
+#include <sidplayfp/builders/residfp.h>
+#include <sidplayfp/sidplayfp.h>
 #include <vector>
 #include "c64/sid_chip.h"
 #include "c64/tune_render.h"
@@ -16,6 +22,33 @@ void renderTitleMinute(benchmark::State &state)
             state.SkipWithError("Karvo.sid missing");
             return;
         }
+    }
+    state.counters["realTimeFactor"] =
+        benchmark::Counter(60.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The same minute of the same subtune through libsidplayfp.
+void referenceTitleMinute(benchmark::State &state)
+{
+    std::vector<short> mono(60 * 44100);
+    for (auto _ : state) {
+        sidplayfp engine;
+        ReSIDfpBuilder builder("reference");
+        builder.create(engine.info().maxsids());
+        SidConfig config = engine.config();
+        config.frequency = 44100;
+        config.playback = SidConfig::MONO;
+        config.samplingMethod = SidConfig::RESAMPLE_INTERPOLATE;
+        config.sidEmulation = &builder;
+        config.defaultSidModel = SidConfig::MOS8580;
+        config.forceSidModel = true;
+        SidTune tune(C64_PROGRAMS_DIR "/Karvo.sid");
+        tune.selectSong(5);  // the fifth song is the title music, subtune 4 counted from 0
+        if (!tune.getStatus() || !engine.config(config) || !engine.load(&tune)) {
+            state.SkipWithError("sidplayfp cannot play Karvo.sid");
+            return;
+        }
+        engine.play(mono.data(), (uint_least32_t)mono.size());
     }
     state.counters["realTimeFactor"] =
         benchmark::Counter(60.0 * state.iterations(), benchmark::Counter::kIsRate);
@@ -47,5 +80,6 @@ void chipSecond(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(renderTitleMinute)->Unit(benchmark::kMillisecond);
+BENCHMARK(referenceTitleMinute)->Unit(benchmark::kMillisecond);
 BENCHMARK(chipSecond)->Arg(44100)->Arg(48000)->Arg(22050)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,21 @@
 // The SID chip as a whole: register writes, and clocking the voices through
 // the filter and the volume into output samples.
+//
+// What is modelled: the 24-bit oscillators with hard sync and ring modulation,
+// the noise register, waveforms combined by AND, the ADSR envelope with its
+// free-running 15-bit rate counter (so a gate-off followed at once by a new
+// gate holds the note as the chip does) and its exponential decay steps, the
+// 8580's state-variable filter with its straight-line cut-off curve, its
+// resonance and the high pass's floor, voice 3 off, and the 4-bit volume.
+// The chip is stepped 12 cycles at a time and two or more steps are averaged
+// into each output sample.
+//
+// What is not: the 6581 and its curved filter, the analogue distortion of the
+// waveform combinations and of the filter, the DC of the voices and the volume
+// register (digi playback), the pipeline delays of the envelope's gate and the
+// exact moment a re-struck attack starts (measured against reSIDfp it starts
+// some 15-20 ms earlier here), and band-limiting: point-sampled saw and pulse
+// alias some 20 dB more than reSIDfp does.
 #include "c64/sid_chip.h"
 #include <cstring>
 #include "c64/sid_envelope.h"
@@ -9,8 +25,9 @@
 // Cycles per step at most: fine enough that sync, noise and the filter keep their character.
 enum { CYCLES_PER_STEP = 12 };
 
-// Full scale of one voice is 2048 * 255; three voices at full volume stay inside 16 bits.
-static const double outputScale = 1.0 / (15.0 * 80.0);
+// Full scale of one voice is 2048 * 255; three voices at full volume stay well inside 16 bits.
+// The factor puts the game's tune, over its subtunes, at the loudness of the modules (-18 LUFS).
+static const double outputScale = 0.653 / (15.0 * 80.0);
 
 // Everything silent and zeroed, as after power-on.
 void sidChipReset(SidChip &chip)

@@ -1,7 +1,15 @@
-// The SID's ADSR envelope: a linear attack, and decay and release that slow
+// The SID's ADSR envelope. The rate counter runs freely and steps the
+// envelope when it reaches the period of the current rate; it is 15 bits
+// wide, so when a note changes to a shorter period than the counter already
+// stands at (a release after a slow decay, an attack struck again at once),
+// the counter first runs round through all 32767 states: up to 33 ms in
+// which the envelope holds. Players rely on this when they strike a note
+// again right after its gate-off. Attack is linear; decay and release slow
 // down at fixed levels the way the chip's exponential counter does.
 #pragma once
 #include "c64/sid_chip.h"
+
+enum { RATE_COUNTER_STATES = 0x7FFF };
 
 // Steps of the rate counter per envelope step while falling, by envelope level.
 inline uint32_t exponentialPeriod(uint8_t level)
@@ -15,6 +23,7 @@ inline uint32_t exponentialPeriod(uint8_t level)
 }
 
 // The gate bit: rising starts the attack from the current level, falling starts the release.
+// The rate counter goes on counting either way.
 inline void sidEnvelopeGate(SidVoice &voice, uint8_t newControl)
 {
     bool wasOn = voice.control & 1, isOn = newControl & 1;
@@ -25,33 +34,49 @@ inline void sidEnvelopeGate(SidVoice &voice, uint8_t newControl)
     }
 }
 
+// The rate register that applies in the envelope's state.
+inline uint32_t envelopePeriod(const SidVoice &voice)
+{
+    switch (voice.envelopeState) {
+    case ENVELOPE_ATTACK: return envelopeRatePeriods[voice.attackDecay >> 4];
+    case ENVELOPE_DECAY_SUSTAIN: return envelopeRatePeriods[voice.attackDecay & 15];
+    default: return envelopeRatePeriods[voice.sustainRelease & 15];
+    }
+}
+
+// One match of the rate counter: an attack step, or a count of the exponential counter.
+inline void sidEnvelopeStep(SidVoice &voice)
+{
+    if (voice.envelopeState == ENVELOPE_ATTACK) {
+        voice.exponentialCounter = 0;
+        if (voice.envelope == 0xFF || ++voice.envelope == 0xFF)
+            voice.envelopeState = ENVELOPE_DECAY_SUSTAIN;
+        return;
+    }
+    if (++voice.exponentialCounter < exponentialPeriod(voice.envelope))
+        return;
+    voice.exponentialCounter = 0;
+    if (voice.envelopeState == ENVELOPE_DECAY_SUSTAIN) {
+        if (voice.envelope > (voice.sustainRelease >> 4) * 0x11)
+            voice.envelope--;
+    } else if (voice.envelope > 0) {
+        voice.envelope--;
+    }
+}
+
 // Runs the envelope for a number of cycles.
 inline void sidEnvelopeClock(SidVoice &voice, uint32_t cycles)
 {
-    int rate;
-    switch (voice.envelopeState) {
-    case ENVELOPE_ATTACK: rate = voice.attackDecay >> 4; break;
-    case ENVELOPE_DECAY_SUSTAIN: rate = voice.attackDecay & 15; break;
-    default: rate = voice.sustainRelease & 15; break;
-    }
-    uint32_t period = envelopeRatePeriods[rate];
-    voice.rateCounter += cycles;
-    while (voice.rateCounter >= period) {
-        voice.rateCounter -= period;
-        if (voice.envelopeState == ENVELOPE_ATTACK) {
-            voice.exponentialCounter = 0;
-            if (voice.envelope == 0xFF || ++voice.envelope == 0xFF)
-                voice.envelopeState = ENVELOPE_DECAY_SUSTAIN;
-            continue;
+    for (;;) {
+        uint32_t period = envelopePeriod(voice), counter = voice.rateCounter;
+        uint32_t toMatch = counter < period ? period - counter : RATE_COUNTER_STATES - counter + period;
+        if (cycles < toMatch) {
+            counter += cycles;
+            voice.rateCounter = counter >= RATE_COUNTER_STATES ? counter - RATE_COUNTER_STATES : counter;
+            return;
         }
-        if (++voice.exponentialCounter < exponentialPeriod(voice.envelope))
-            continue;
-        voice.exponentialCounter = 0;
-        if (voice.envelopeState == ENVELOPE_DECAY_SUSTAIN) {
-            if (voice.envelope > (voice.sustainRelease >> 4) * 0x11)
-                voice.envelope--;
-        } else if (voice.envelope > 0) {
-            voice.envelope--;
-        }
+        cycles -= toMatch;
+        voice.rateCounter = 0;
+        sidEnvelopeStep(voice);
     }
 }

@@ -46,9 +46,11 @@ struct SoundKit {
 
 extern SoundKit soundKit;
 
-// Mixer gains: an effect at full volume peaks at 3/8 of full scale (the game
-// often plays one on two channels at once), leaving room for the music.
-enum { SOUND_EFFECT_GAIN = 96 };
+// Mixer gains: an effect at full volume peaks at half of full scale (the game
+// often plays one on two channels at once). The effects' data is levelled at
+// build time to sit a little above the music; a dense effect on one channel
+// needs about this much to get there.
+enum { SOUND_EFFECT_GAIN = 128 };
 
 // Above this level the sum is bent smoothly towards full scale instead of clipping.
 enum { SOUND_LIMIT_KNEE = 24576 };

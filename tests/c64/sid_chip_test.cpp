@@ -202,9 +202,9 @@ TEST(SidChip, FilterShapesASawtooth)
     struct Case { const char *what; int routing, mode, cutoffHigh; double lowRatio, highRatio; };
     // ratio: amplitude at f0 and at 16 f0 compared with the unfiltered saw; <0 means "at most -ratio"
     const Case cases[] = {
-        {"low pass at 1 kHz keeps the fundamental, cuts the 16th harmonic", 0x01, 0x1F, 20, 0.7, -0.1},
-        {"high pass at 1 kHz cuts the fundamental, keeps the 16th harmonic", 0x01, 0x4F, 20, -0.2, 0.7},
-        {"band pass at 1 kHz cuts both ends", 0x01, 0x2F, 20, -0.4, -0.4},
+        {"low pass at 1 kHz keeps the fundamental, cuts the 16th harmonic", 0x01, 0x1F, 18, 0.7, -0.1},
+        {"high pass at 1 kHz cuts the fundamental, keeps the 16th harmonic", 0x01, 0x4F, 18, -0.2, 0.7},
+        {"band pass at 1 kHz cuts both ends", 0x01, 0x2F, 18, -0.4, -0.4},
         {"a voice not routed into the filter is untouched", 0x00, 0x1F, 20, 0.95, 0.95},
     };
     Chip plain({{0, sawReg & 0xFF}, {1, sawReg >> 8}, {5, 0x00}, {6, 0xF0}, {24, 0x0F}, {4, 0x21}});
@@ -274,4 +274,21 @@ TEST(SidChip, RingModulationAndSyncFollowTheVoiceBefore)
     EXPECT_GT(syncedHarmonics, 3 * syncedOwn);
     auto [freeHarmonics, freeOwn] = partials(0x21);
     EXPECT_GT(freeOwn, 3 * freeHarmonics);
+}
+
+TEST(SidChip, VoiceThreeOffSilencesItUnlessFiltered)
+{
+    // Voice 3 plays a sawtooth; bit 7 of $D418 takes it out of the direct mix only.
+    auto peak = [](int routing, int modeVolume) {
+        Chip chip({{14, 0x00}, {15, 0x10}, {19, 0x00}, {20, 0xF0}, {21, 0}, {22, 0xFF}, {23, routing},
+                   {24, modeVolume}, {18, 0x21}});
+        double p = 0;
+        for (double s : chip.render(0.1))
+            p = std::max(p, std::fabs(s));
+        return p;
+    };
+    double on = peak(0x00, 0x0F);
+    EXPECT_GT(on, 1000);
+    EXPECT_EQ(peak(0x00, 0x8F), 0);
+    EXPECT_GT(peak(0x04, 0x9F), on / 4);  // routed into the open low pass it still sounds
 }

@@ -114,6 +114,44 @@ TEST(Notation, referencesTransposeRepeatAndFillThePattern)
     });
 }
 
+TEST(Notation, instrumentInFrontOfAReferencePlaysIt)
+{
+    auto m = build("line riff: C4:4 @kick D4:4\n"
+                   "line other: @keys riff\n"
+                   "pattern a rows=8\n"
+                   "  mel: other\n"
+                   "order a\n");
+    ASSERT_TRUE(m);
+    expectCells(*m, 0, {
+        {0, 0, 49, 2, 0, 0, 0},  // the line's own notes take the instrument in front of it
+        {4, 0, 51, 3, 0, 0, 0},  // a note that chose its instrument keeps it
+    });
+}
+
+TEST(Notation, panningLeavesAnArpeggioItsFirstRow)
+{
+    auto m = build("pattern a rows=4\n  k3: C4+E4+G4:4\norder a\n");
+    ASSERT_TRUE(m);
+    expectCells(*m, 0, {
+        {0, 3, 49, 2, 0xC0, 0, 0x47},  // hard left from the volume column, the chord from the effect column
+        {1, 3, 0, 0, 0, 0, 0x47},
+    });
+    std::string error;
+    EXPECT_EQ(build("pattern a rows=4\n  k3: C4+E4:4v20\norder a\n", &error), nullptr);
+    EXPECT_NE(error.find("cannot also set its volume"), std::string::npos) << error;
+}
+
+TEST(Notation, anEchoStartsLateAndNeverWrapsRound)
+{
+    auto m = build("pattern a\n  mel: C4:12 E4:4 >4\norder a\n");
+    ASSERT_TRUE(m);
+    expectCells(*m, 0, {
+        {0, 0, 0, 0, 0, 0, 0},   // the end of the line does not come round to the top
+        {4, 0, 49, 1, 0, 0, 0},
+        {15, 0, 0, 0, 0, 0, 0},  // E4 would start at row 16: cut at the pattern's end
+    });
+}
+
 TEST(Notation, gridsStrikeDrumsWithAccents)
 {
     auto m = build("grid beat k=kick s=lead/E4: K.k.|s...\n"
@@ -159,6 +197,15 @@ TEST(Notation, reportsMistakesWithTheirLine)
         {"pattern a\n  mel: E4+C4\norder a\n", "must rise"},
         {"tempo 3\n", "unknown statement 'tempo'"},
         {"  C4\n", "indented line"},
+        {"line :C4\n", "line NAME: ..."},
+        {"grid :k.\n", "grid NAME: ..."},
+        {"line a: C4:256 C4:1\n", "grows past 256 rows"},
+        {"line a: C4:99999999999\n", "needs a length"},
+        {"line a: C4:1\nline b: a*64 a*64 a*64 a*64 a*64\n", "grows past 256 rows"},
+        {"line a: C4:4\nline b: a*64\nline c: b*64\nline d: c*64\n", "grows past 256 rows"},
+        {"grid g k=kick: k........................................................................................................................................................................................................................................................................................\n", "grows past 256 rows"},
+        {"instrument pad pluck length=nan\n", "'nan' is not a number"},
+        {"instrument pad saw attack=inf\n", "'inf' is not a number"},
     };
     for (const Case &c : cases) {
         std::string error;

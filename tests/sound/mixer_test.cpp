@@ -59,17 +59,17 @@ TEST_F(MixerTest, ASampleLastsItsLengthAtItsRate)
     }
 }
 
-TEST_F(MixerTest, CentredFullVolumeEffectPeaksAtThreeEighthsOnBothSides)
+TEST_F(MixerTest, CentredFullVolumeEffectPeaksAtHalfScaleOnBothSides)
 {
     SoundSample s = writeSample("loud.raw", std::vector<int8_t>(200, 127));
     soundPlaySample(s, 28, 255, 44100, 64, 0);
     int16_t buf[2 * 64];
     soundRender(buf, 64);
-    EXPECT_NEAR(buf[20], 127 * 96, 2);
+    EXPECT_NEAR(buf[20], 127 * SOUND_EFFECT_GAIN, 2);
     EXPECT_EQ(buf[20], buf[21]);
     soundPlaySample(s, 28, 255, 44100, 32, 0);
     soundRender(buf, 64);
-    EXPECT_NEAR(buf[20], 127 * 48, 2);
+    EXPECT_NEAR(buf[20], 127 * SOUND_EFFECT_GAIN / 2, 2);
 }
 
 TEST_F(MixerTest, NewSampleOnAChannelReplacesTheOld)
@@ -93,7 +93,7 @@ TEST_F(MixerTest, TwoChannelsAddUp)
     soundPlaySample(s, 30, 255, 44100, 64, 0);
     int16_t buf[2 * 10];
     soundRender(buf, 10);
-    EXPECT_NEAR(buf[4], 2 * 60 * 96, 4);
+    EXPECT_NEAR(buf[4], 2 * 60 * SOUND_EFFECT_GAIN, 4);
 }
 
 TEST_F(MixerTest, LoudSumsBendInsteadOfClipping)
@@ -110,7 +110,7 @@ TEST_F(MixerTest, LoudSumsBendInsteadOfClipping)
     for (int channel : {23, 24, 25, 29, 30})
         soundPlaySample(quiet, channel, 255, 44100, 0, 0);
     soundRender(buf, 10);
-    EXPECT_EQ(buf[4], -100 * 96);               // below the knee nothing changes
+    EXPECT_EQ(buf[4], -100 * SOUND_EFFECT_GAIN);               // below the knee nothing changes
 }
 
 TEST_F(MixerTest, WhatCannotLoadYieldsNoHandle)

@@ -11,6 +11,10 @@
 
 enum { MAX_CHORD = 4, DEFAULT_LENGTH = 4 };
 
+// No pattern is longer, so no line may be: this also stops references that
+// repeat each other from growing without bound.
+enum { MAX_LINE_ROWS = XM_MAX_ROWS };
+
 // One note (or chord, rest, silence) of a line, in rows from the line's start.
 struct NoteEvent {
     int row, length;
@@ -33,6 +37,14 @@ struct ChannelInfo {
     int pan;         // -1 = leave alone, else 0..255
 };
 
+// A drum grid's letters: which instrument (and note) each plays.
+struct GridKey {
+    int instrument;
+    int note;
+};
+
+enum BlockKind { BLOCK_NONE, BLOCK_LINE, BLOCK_GRID, BLOCK_PATTERN };
+
 // Everything known while reading one composition.
 struct CompositionReader {
     std::string source;
@@ -47,6 +59,15 @@ struct CompositionReader {
     std::map<std::string, int> patternIndex;
     std::vector<std::string> orderNames;
     int restart = 0;
+    std::string title;
+    int speed = 6, bpm = 125;
+    bool channelsFixed = false;
+    // the statement being read: a line, grid or pattern goes on over indented lines
+    BlockKind block = BLOCK_NONE;
+    std::string blockName;
+    NoteLine current{};
+    int currentLength = DEFAULT_LENGTH, currentInstrument = -1, currentPattern = -1;
+    std::map<char, GridKey> gridKeys;
 };
 
 // Records the first error with the source name and line number.
@@ -111,6 +132,14 @@ static bool isReferenceWord(const std::string &w)
     return w.substr(0, end) != "r";
 }
 
+// Makes room for more rows in a line, refusing a line longer than any pattern.
+static bool growLine(CompositionReader &c, NoteLine &line, long rows)
+{
+    if (line.length + rows > MAX_LINE_ROWS)
+        return fail(c, "the line grows past " + std::to_string(MAX_LINE_ROWS) + " rows, longer than any pattern");
+    return true;
+}
+
 // Appends one note word (pitch, chord, rest or silence with length and marks) to a line.
 static bool readNoteWord(CompositionReader &c, const std::string &w, NoteLine &line, int &length, int instrument)
 {
@@ -158,6 +187,8 @@ static bool readNoteWord(CompositionReader &c, const std::string &w, NoteLine &l
             return fail(c, "'" + w + "' has an unknown mark '" + w.substr(pos) + "'");
         }
     }
+    if (!growLine(c, line, length))
+        return false;
     e.row = line.length;
     e.length = length;
     line.events.push_back(e);
@@ -165,8 +196,9 @@ static bool readNoteWord(CompositionReader &c, const std::string &w, NoteLine &l
     return true;
 }
 
-// Appends a reference to a defined line, as name[+N|-N][*K].
-static bool readReference(CompositionReader &c, const std::string &w, NoteLine &line)
+// Appends a reference to a defined line, as name[+N|-N][*K]; an instrument
+// chosen in front of it plays the notes that do not choose their own.
+static bool readReference(CompositionReader &c, const std::string &w, NoteLine &line, int instrument)
 {
     size_t end = 0;
     while (end < w.size() && (isalnum(static_cast<unsigned char>(w[end])) || w[end] == '_'))
@@ -183,8 +215,12 @@ static bool readReference(CompositionReader &c, const std::string &w, NoteLine &
     if (star != std::string::npos && (!readInt(w.substr(star + 1), repeat) || repeat < 1 || repeat > 64))
         return fail(c, "'" + w + "': repeat with *K, K from 1 to 64");
     const NoteLine source = found->second;  // a line may repeat itself into a longer one
+    if (!growLine(c, line, (long)source.length * repeat))
+        return false;
     for (int k = 0; k < repeat; k++) {
         for (NoteEvent e : source.events) {
+            if (e.instrument < 0)
+                e.instrument = instrument;
             for (int n = 0; n < e.noteCount; n++) {
                 e.notes[n] += transpose;
                 if (e.notes[n] < 1 || e.notes[n] > 96)
@@ -213,7 +249,7 @@ static bool readNoteWords(CompositionReader &c, const std::vector<std::string> &
                 return fail(c, "no instrument called '" + w.substr(1) + "'");
             instrument = found->second;
         } else if (isReferenceWord(w)) {
-            if (!readReference(c, w, line))
+            if (!readReference(c, w, line, instrument))
                 return false;
         } else if (!readNoteWord(c, w, line, length, instrument)) {
             return false;
@@ -222,18 +258,14 @@ static bool readNoteWords(CompositionReader &c, const std::vector<std::string> &
     return true;
 }
 
-// A drum grid's letters: which instrument (and note) each plays.
-struct GridKey {
-    int instrument;
-    int note;
-};
-
 // Reads grid characters: a letter strikes its drum (upper case accented), '.' waits a row.
 static bool readGridChars(CompositionReader &c, const std::string &text, const std::map<char, GridKey> &keys, NoteLine &line)
 {
     for (char ch : text) {
         if (ch == ' ' || ch == '\t' || ch == '|')
             continue;
+        if (!growLine(c, line, 1))
+            return false;
         if (ch == '.') {
             if (!line.events.empty()) {
                 line.events.back().length++;
@@ -325,8 +357,71 @@ static int channelByName(const CompositionReader &c, const std::string &name)
     return -1;
 }
 
+// Where a note line's events start and hold, row by row: the event index or -1.
+static std::vector<int> eventRows(const NoteLine &line)
+{
+    std::vector<int> eventAt(size_t(line.length), -1);
+    for (size_t i = 0; i < line.events.size(); i++)
+        for (int r = 0; r < line.events[i].length && line.events[i].row + r < line.length; r++)
+            eventAt[size_t(line.events[i].row + r)] = int(i);
+    return eventAt;
+}
+
+// The channel's panning on a note's first row. The effect column is the
+// precise place; an arpeggio needs that column, so its chord pans from the
+// volume column instead, which the volume must then leave free.
+static bool placePanning(CompositionReader &c, XmCell &cell, int pan, bool arpeggio)
+{
+    if (!arpeggio) {
+        cell.effect = 8;
+        cell.param = uint8_t(std::min(255, pan));
+        return true;
+    }
+    if (cell.volume != 0)
+        return fail(c, "an arpeggio chord on a panned channel cannot also set its volume");
+    cell.volume = uint8_t(0xC0 + std::min(255, pan) / 16);
+    return true;
+}
+
+// The first row of a note on one channel of a group: note, instrument, volume, panning.
+static bool placeNoteStart(CompositionReader &c, XmCell &cell, const ChannelInfo &ch, const NoteEvent &e, int g,
+                           int scale, bool arpeggio)
+{
+    if (e.keyOff || (e.noteCount > 0 && g >= e.noteCount)) {
+        cell.note = XM_NOTE_OFF;
+        return true;
+    }
+    if (e.noteCount == 0)
+        return true;
+    int instrument = e.instrument >= 0 ? e.instrument : ch.instrument;
+    cell.note = uint8_t(e.notes[g]);
+    cell.instrument = uint8_t(instrument + 1);
+    int volume = e.volume >= 0 ? e.volume : c.recipes[size_t(instrument)].volume;
+    if (e.volume >= 0 || scale != 100)
+        cell.volume = uint8_t(0x10 + std::min(64, volume * scale / 100));
+    return ch.pan < 0 || placePanning(c, cell, ch.pan, arpeggio);
+}
+
+// The effect column of every row a note holds: its arpeggio, or its vibrato after the first row.
+static bool placeNoteEffect(CompositionReader &c, XmCell &cell, const NoteEvent &e, bool arpeggio, bool start)
+{
+    if (arpeggio) {
+        int x = std::min(15, e.notes[1] - e.notes[0]);
+        int y = e.noteCount > 2 ? std::min(15, e.notes[2] - e.notes[0]) : 0;
+        if (x < 0 || y < 0)
+            return fail(c, "an arpeggio chord must rise from its first note");
+        cell.effect = 0;
+        cell.param = uint8_t(x << 4 | y);
+    } else if (e.vibrato && !start) {
+        cell.effect = 4;
+        cell.param = 0x34;
+    }
+    return true;
+}
+
 // Writes one note line onto a group of channels of a pattern, repeating it to fill the pattern.
-// delay shifts it later by rows (wrapping round), scale multiplies its volumes (percent).
+// delay shifts it later by rows (an echo: it starts late and is cut at the pattern's end),
+// scale multiplies its volumes (percent).
 static bool placeLine(CompositionReader &c, XmModule &m, int pattern, const std::vector<int> &group,
                       const NoteLine &line, int delay, int scale)
 {
@@ -335,48 +430,21 @@ static bool placeLine(CompositionReader &c, XmModule &m, int pattern, const std:
         return fail(c, "a channel line with no notes");
     if (line.length > rows)
         return fail(c, "the line is " + std::to_string(line.length) + " rows long, the pattern " + std::to_string(rows));
-    std::vector<int> eventAt(size_t(line.length), -1);
-    for (size_t i = 0; i < line.events.size(); i++)
-        for (int r = 0; r < line.events[i].length && line.events[i].row + r < line.length; r++)
-            eventAt[size_t(line.events[i].row + r)] = int(i);
-    for (int row = 0; row < rows; row++) {
-        int src = ((row - delay) % line.length + line.length) % line.length;
+    std::vector<int> eventAt = eventRows(line);
+    for (int row = delay; row < rows; row++) {
+        int src = (row - delay) % line.length;
         int index = eventAt[size_t(src)];
         if (index < 0)
             continue;
         const NoteEvent &e = line.events[size_t(index)];
         bool start = e.row == src;
+        bool arpeggio = group.size() == 1 && e.noteCount > 1;
         for (size_t g = 0; g < group.size(); g++) {
-            const ChannelInfo &ch = c.channels[size_t(group[g])];
             XmCell &cell = xmCell(m, pattern, row, group[g]);
-            int instrument = e.instrument >= 0 ? e.instrument : ch.instrument;
-            bool chordHere = group.size() == 1 && e.noteCount > 1;
-            if (start) {
-                if (e.keyOff || (e.noteCount > 0 && int(g) >= e.noteCount)) {
-                    cell.note = XM_NOTE_OFF;
-                } else if (e.noteCount > 0) {
-                    cell.note = uint8_t(e.notes[g]);
-                    cell.instrument = uint8_t(instrument + 1);
-                    int volume = e.volume >= 0 ? e.volume : c.recipes[size_t(instrument)].volume;
-                    if (e.volume >= 0 || scale != 100)
-                        cell.volume = uint8_t(0x10 + std::min(64, volume * scale / 100));
-                    if (ch.pan >= 0) {
-                        cell.effect = 8;
-                        cell.param = uint8_t(std::min(255, ch.pan));
-                    }
-                }
-            }
-            if (chordHere && e.noteCount > 1 && !(start && cell.effect == 8)) {
-                int x = std::min(15, e.notes[1] - e.notes[0]);
-                int y = e.noteCount > 2 ? std::min(15, e.notes[2] - e.notes[0]) : 0;
-                if (x < 0 || y < 0)
-                    return fail(c, "an arpeggio chord must rise from its first note");
-                cell.effect = 0;
-                cell.param = uint8_t(x << 4 | y);
-            } else if (e.vibrato && !start) {
-                cell.effect = 4;
-                cell.param = 0x34;
-            }
+            if (start && !placeNoteStart(c, cell, c.channels[size_t(group[g])], e, int(g), scale, arpeggio))
+                return false;
+            if (!placeNoteEffect(c, cell, e, arpeggio, start))
+                return false;
         }
     }
     return true;
@@ -451,176 +519,227 @@ static std::string withoutComment(const std::string &raw)
     return raw;
 }
 
+// Ends the line or grid being read, keeping it under its name.
+static bool closeBlock(CompositionReader &c)
+{
+    bool noteBlock = c.block == BLOCK_LINE || c.block == BLOCK_GRID;
+    if (noteBlock && c.current.length == 0)
+        return fail(c, "'" + c.blockName + "' holds no notes");
+    if (noteBlock)
+        c.lines[c.blockName] = c.current;
+    c.block = BLOCK_NONE;
+    return true;
+}
+
+// Sizes the module on the first pattern: the channel list is final from there.
+static bool fixChannels(CompositionReader &c, XmModule &m)
+{
+    if (c.channelsFixed)
+        return true;
+    if (c.channels.empty())
+        return fail(c, "declare the channels before the first pattern");
+    int count = int(c.channels.size() + c.channels.size() % 2);  // the format wants an even count
+    clearXmModule(m, std::max(2, count));
+    c.channelsFixed = true;
+    return true;
+}
+
+// One statement at the left margin: its words and its whole text.
+struct Statement {
+    const std::vector<std::string> &words;
+    const std::string &text;
+};
+
+// "title "NAME""
+static bool readTitle(CompositionReader &c, XmModule &, const Statement &s)
+{
+    size_t q1 = s.text.find('"'), q2 = s.text.rfind('"');
+    if (q1 == std::string::npos || q2 == q1)
+        return fail(c, "title \"NAME\"");
+    c.title = s.text.substr(q1 + 1, q2 - q1 - 1);
+    return true;
+}
+
+// "speed N", "bpm N", "rows N", "restart N", "bar N": one whole number in its range.
+static bool readSetting(CompositionReader &c, XmModule &, const Statement &s)
+{
+    struct Setting { const char *word; int CompositionReader::*value; int low, high; const char *range; };
+    static const Setting settings[] = {
+        {"speed", &CompositionReader::speed, 1, 31, "speed is 1..31 ticks per row"},
+        {"bpm", &CompositionReader::bpm, 32, 255, "bpm is 32..255"},
+        {"rows", &CompositionReader::rowsPerPattern, 1, XM_MAX_ROWS, "rows is 1..256"},
+        {"bar", &CompositionReader::barRows, 0, XM_MAX_ROWS, "bar is 0..256 rows (0 = no bar checks)"},
+        {"restart", &CompositionReader::restart, 0, XM_MAX_ORDERS - 1, "restart is an order position from 0"},
+    };
+    const std::string &word = s.words[0];
+    int v = 0;
+    if (s.words.size() != 2 || !readInt(s.words[1], v))
+        return fail(c, word + " takes one whole number");
+    for (const Setting &setting : settings) {
+        if (word != setting.word)
+            continue;
+        if (v < setting.low || v > setting.high)
+            return fail(c, setting.range);
+        if (word == "bpm" && !c.recipes.empty())
+            return fail(c, "set bpm before the instruments (their envelopes count ticks)");
+        c.*setting.value = v;
+    }
+    return true;
+}
+
+static bool readInstrumentStatement(CompositionReader &c, XmModule &, const Statement &s)
+{
+    return readInstrument(c, s.words);
+}
+
+static bool readChannelStatement(CompositionReader &c, XmModule &, const Statement &s)
+{
+    return c.channelsFixed ? fail(c, "channels must come before the first pattern") : readChannel(c, s.words);
+}
+
+// "line NAME: words" or "grid NAME keys: characters": opens a block that indented lines continue.
+static bool readLineOrGrid(CompositionReader &c, XmModule &, const Statement &s)
+{
+    const std::string &word = s.words[0];
+    size_t colon = s.text.find(':');
+    std::vector<std::string> head = splitWords(s.text.substr(0, colon == std::string::npos ? 0 : colon));
+    if (colon == std::string::npos || head.size() < 2)
+        return fail(c, word + " NAME: ...");
+    c.blockName = head[1];
+    if (!islower(static_cast<unsigned char>(c.blockName[0])) || c.blockName == "r")
+        return fail(c, "line names start with a lower-case letter and are not 'r'");
+    if (c.lines.count(c.blockName))
+        return fail(c, "'" + c.blockName + "' is defined twice");
+    c.current = NoteLine{};
+    c.currentLength = DEFAULT_LENGTH;
+    c.currentInstrument = -1;
+    std::string rest = s.text.substr(colon + 1);
+    if (word == "line") {
+        c.block = BLOCK_LINE;
+        return readNoteWords(c, splitWords(rest), c.current, c.currentLength, c.currentInstrument);
+    }
+    c.block = BLOCK_GRID;
+    c.gridKeys.clear();
+    return readGridHead(c, s.text.substr(0, colon), c.gridKeys) && readGridChars(c, rest, c.gridKeys, c.current);
+}
+
+// "pattern NAME [rows=N]": opens a pattern whose channel lines follow indented.
+static bool readPattern(CompositionReader &c, XmModule &m, const Statement &s)
+{
+    const std::vector<std::string> &w = s.words;
+    int rows = c.rowsPerPattern;
+    if (w.size() < 2 || w.size() > 3 ||
+        (w.size() == 3 && (w[2].compare(0, 5, "rows=") != 0 || !readInt(w[2].substr(5), rows) || rows < 1 || rows > XM_MAX_ROWS)))
+        return fail(c, "pattern NAME [rows=N]");
+    if (c.patternIndex.count(w[1]))
+        return fail(c, "pattern '" + w[1] + "' is defined twice");
+    if (!fixChannels(c, m))
+        return false;
+    c.currentPattern = addXmPattern(m, rows);
+    if (c.currentPattern < 0)
+        return fail(c, "too many patterns");
+    c.patternIndex[w[1]] = c.currentPattern;
+    c.block = BLOCK_PATTERN;
+    return true;
+}
+
+// "order NAME...": appends to the order list.
+static bool readOrder(CompositionReader &c, XmModule &, const Statement &s)
+{
+    c.orderNames.insert(c.orderNames.end(), s.words.begin() + 1, s.words.end());
+    return true;
+}
+
+struct StatementReader {
+    const char *word;
+    bool (*read)(CompositionReader &c, XmModule &m, const Statement &s);
+};
+
+static const StatementReader statementReaders[] = {
+    {"title", readTitle}, {"speed", readSetting}, {"bpm", readSetting}, {"rows", readSetting},
+    {"restart", readSetting}, {"bar", readSetting}, {"instrument", readInstrumentStatement},
+    {"channel", readChannelStatement}, {"line", readLineOrGrid}, {"grid", readLineOrGrid},
+    {"pattern", readPattern}, {"order", readOrder},
+};
+
+// An indented line: more of the line, grid or pattern above it.
+static bool readContinuation(CompositionReader &c, XmModule &m, const std::string &text)
+{
+    switch (c.block) {
+    case BLOCK_LINE: return readNoteWords(c, splitWords(text), c.current, c.currentLength, c.currentInstrument);
+    case BLOCK_GRID: return readGridChars(c, text, c.gridKeys, c.current);
+    case BLOCK_PATTERN: return readPatternLine(c, m, c.currentPattern, text);
+    default: return fail(c, "an indented line belongs to a line, grid or pattern above it");
+    }
+}
+
+// One line of the source: a continuation or a new statement.
+static bool readSourceLine(CompositionReader &c, XmModule &m, const std::string &raw)
+{
+    std::string text = withoutComment(raw);
+    std::vector<std::string> words = splitWords(text);
+    if (words.empty())
+        return true;
+    if (isspace(static_cast<unsigned char>(text[0])))
+        return readContinuation(c, m, text);
+    if (!closeBlock(c))
+        return false;
+    for (const StatementReader &reader : statementReaders)
+        if (words[0] == reader.word)
+            return reader.read(c, m, Statement{words, text});
+    return fail(c, "unknown statement '" + words[0] + "'");
+}
+
+// The order list by pattern names, and the restart position inside it.
+static bool fillOrders(CompositionReader &c, XmModule &m)
+{
+    if (!c.channelsFixed)
+        return fail(c, "no patterns");
+    if (c.orderNames.empty())
+        return fail(c, "no order list");
+    for (const std::string &name : c.orderNames) {
+        auto found = c.patternIndex.find(name);
+        if (found == c.patternIndex.end())
+            return fail(c, "the order names no pattern called '" + name + "'");
+        if (m.orderCount >= XM_MAX_ORDERS)
+            return fail(c, "the order list is longer than 256");
+        m.orders[m.orderCount++] = uint8_t(found->second);
+    }
+    if (c.restart >= m.orderCount)
+        return fail(c, "restart " + std::to_string(c.restart) + " is past the end of the order list");
+    return true;
+}
+
+// The song's settings and its synthesised instruments.
+static void finishModule(const CompositionReader &c, XmModule &m)
+{
+    m.name = c.title;
+    m.speed = c.speed;
+    m.bpm = c.bpm;
+    m.restartPosition = c.restart;
+    m.instrumentCount = int(c.recipes.size());
+    for (size_t i = 0; i < c.recipes.size(); i++)
+        synthesiseInstrument(c.recipes[i], c.bpm, m.instruments[i]);
+}
+
 // Builds a module from composition text; sourceName prefixes the error messages.
 bool buildComposition(const std::string &text, const std::string &sourceName, XmModule &m, std::string &error)
 {
     CompositionReader c;
     c.source = sourceName;
-    std::string title = sourceName;
-    int speed = 6, bpm = 125;
-    bool channelsFixed = false;
-
-    enum { NONE, LINE, GRID, PATTERN } block = NONE;
-    std::string blockName;
-    NoteLine current{};
-    int currentLength = DEFAULT_LENGTH, currentInstrument = -1, currentPattern = -1;
-    std::map<char, GridKey> gridKeys;
-
-    auto closeBlock = [&]() {
-        if ((block == LINE || block == GRID) && current.length == 0)
-            return fail(c, "'" + blockName + "' holds no notes");
-        if (block == LINE || block == GRID)
-            c.lines[blockName] = current;
-        block = NONE;
-        return true;
-    };
-    auto fixChannels = [&]() {
-        if (channelsFixed)
-            return true;
-        if (c.channels.empty())
-            return fail(c, "declare the channels before the first pattern");
-        int count = int(c.channels.size() + c.channels.size() % 2);  // the format wants an even count
-        clearXmModule(m, std::max(2, count));
-        channelsFixed = true;
-        return true;
-    };
-
+    c.title = sourceName;
     std::istringstream in(text);
     std::string raw;
     c.lineNumber = 0;
-    while (std::getline(in, raw)) {
+    bool ok = true;
+    while (ok && std::getline(in, raw)) {
         c.lineNumber++;
-        std::string lineText = withoutComment(raw);
-        if (splitWords(lineText).empty())
-            continue;
-        bool indented = isspace(static_cast<unsigned char>(lineText[0]));
-        if (indented) {
-            bool ok = true;
-            if (block == LINE)
-                ok = readNoteWords(c, splitWords(lineText), current, currentLength, currentInstrument);
-            else if (block == GRID)
-                ok = readGridChars(c, lineText, gridKeys, current);
-            else if (block == PATTERN)
-                ok = readPatternLine(c, m, currentPattern, lineText);
-            else
-                ok = fail(c, "an indented line belongs to a line, grid or pattern above it");
-            if (!ok)
-                break;
-            continue;
-        }
-        if (!closeBlock())
-            break;
-        std::vector<std::string> w = splitWords(lineText);
-        const std::string &word = w[0];
-        bool ok = true;
-        if (word == "title") {
-            size_t q1 = lineText.find('"'), q2 = lineText.rfind('"');
-            if (q1 == std::string::npos || q2 == q1)
-                ok = fail(c, "title \"NAME\"");
-            else
-                title = lineText.substr(q1 + 1, q2 - q1 - 1);
-        } else if (word == "speed" || word == "bpm" || word == "rows" || word == "restart" || word == "bar") {
-            int v = 0;
-            if (w.size() != 2 || !readInt(w[1], v))
-                ok = fail(c, word + " takes one whole number");
-            else if (word == "speed" && (v < 1 || v > 31))
-                ok = fail(c, "speed is 1..31 ticks per row");
-            else if (word == "bpm" && (v < 32 || v > 255))
-                ok = fail(c, "bpm is 32..255");
-            else if (word == "rows" && (v < 1 || v > XM_MAX_ROWS))
-                ok = fail(c, "rows is 1..256");
-            else if (word == "bar" && (v < 0 || v > XM_MAX_ROWS))
-                ok = fail(c, "bar is 0..256 rows (0 = no bar checks)");
-            else if (word == "restart" && v < 0)
-                ok = fail(c, "restart is an order position from 0");
-            else if (word == "bpm" && !c.recipes.empty())
-                ok = fail(c, "set bpm before the instruments (their envelopes count ticks)");
-            if (ok) (word == "speed" ? speed : word == "bpm" ? bpm : word == "rows" ? c.rowsPerPattern : word == "bar" ? c.barRows : c.restart) = v;
-        } else if (word == "instrument") {
-            ok = readInstrument(c, w);
-        } else if (word == "channel") {
-            ok = channelsFixed ? fail(c, "channels must come before the first pattern") : readChannel(c, w);
-        } else if (word == "line" || word == "grid") {
-            size_t colon = lineText.find(':');
-            if (w.size() < 2 || colon == std::string::npos)
-                ok = fail(c, word + " NAME: ...");
-            else {
-                blockName = splitWords(lineText.substr(0, colon))[1];
-                if (!islower(static_cast<unsigned char>(blockName[0])) || blockName == "r")
-                    ok = fail(c, "line names start with a lower-case letter and are not 'r'");
-                else if (c.lines.count(blockName))
-                    ok = fail(c, "'" + blockName + "' is defined twice");
-                current = NoteLine{};
-                currentLength = DEFAULT_LENGTH;
-                currentInstrument = -1;
-                if (ok && word == "line") {
-                    block = LINE;
-                    ok = readNoteWords(c, splitWords(lineText.substr(colon + 1)), current, currentLength, currentInstrument);
-                } else if (ok) {
-                    block = GRID;
-                    gridKeys.clear();
-                    ok = readGridHead(c, lineText.substr(0, colon), gridKeys)
-                      && readGridChars(c, lineText.substr(colon + 1), gridKeys, current);
-                }
-            }
-        } else if (word == "pattern") {
-            int rows = c.rowsPerPattern;
-            if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && (w[2].compare(0, 5, "rows=") != 0 || !readInt(w[2].substr(5), rows) || rows < 1 || rows > XM_MAX_ROWS)))
-                ok = fail(c, "pattern NAME [rows=N]");
-            else if (c.patternIndex.count(w[1]))
-                ok = fail(c, "pattern '" + w[1] + "' is defined twice");
-            else if (fixChannels()) {
-                currentPattern = addXmPattern(m, rows);
-                if (currentPattern < 0)
-                    ok = fail(c, "too many patterns");
-                else {
-                    c.patternIndex[w[1]] = currentPattern;
-                    block = PATTERN;
-                }
-            } else {
-                ok = false;
-            }
-        } else if (word == "order") {
-            for (size_t i = 1; i < w.size(); i++)
-                c.orderNames.push_back(w[i]);
-        } else {
-            ok = fail(c, "unknown statement '" + word + "'");
-        }
-        if (!ok)
-            break;
+        ok = readSourceLine(c, m, raw);
     }
-    if (c.error.empty())
-        closeBlock();
-    if (c.error.empty() && !channelsFixed)
-        fail(c, "no patterns");
-    if (c.error.empty()) {
-        if (c.orderNames.empty())
-            fail(c, "no order list");
-        for (const std::string &name : c.orderNames) {
-            auto found = c.patternIndex.find(name);
-            if (found == c.patternIndex.end()) {
-                fail(c, "the order names no pattern called '" + name + "'");
-                break;
-            }
-            if (m.orderCount >= XM_MAX_ORDERS) {
-                fail(c, "the order list is longer than 256");
-                break;
-            }
-            m.orders[m.orderCount++] = uint8_t(found->second);
-        }
-        if (c.restart >= m.orderCount)
-            fail(c, "restart " + std::to_string(c.restart) + " is past the end of the order list");
-    }
-    if (!c.error.empty()) {
+    if (!(ok && closeBlock(c) && fillOrders(c, m))) {
         error = c.error;
         return false;
     }
-    m.name = title;
-    m.speed = speed;
-    m.bpm = bpm;
-    m.restartPosition = c.restart;
-    m.instrumentCount = int(c.recipes.size());
-    for (size_t i = 0; i < c.recipes.size(); i++)
-        synthesiseInstrument(c.recipes[i], bpm, m.instruments[i]);
+    finishModule(c, m);
     return true;
 }

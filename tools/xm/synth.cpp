@@ -91,7 +91,7 @@ static int readNumbers(const std::string &text, double *values, int capacity)
     while (*p && count < capacity) {
         char *end;
         double v = strtod(p, &end);
-        if (end == p)
+        if (end == p || !std::isfinite(v))  // nan and inf pass every range check
             return -1;
         values[count++] = v;
         p = end;
