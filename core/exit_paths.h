@@ -5,13 +5,13 @@
 
 struct ExitHandlers {
     void (*fatal)(const char *text);   // reports a fatal error; need not return
-    void (*closeNow)();                // the window's close button: let everything go
+    void (*closeNow)();   // the window's close button: let everything go
 };
 
 void setExitHandlers(const ExitHandlers &handlers);
 
 [[noreturn]] void fatalError(const char *text);   // report, then exit status 1
-[[noreturn]] void endGameNow();                   // exit status 0 at once
+[[noreturn]] void endGameNow();   // exit status 0 at once
 
 // Set once the game window is gone: every frame loop ends at its next turn.
 bool windowClosed();

@@ -3,9 +3,7 @@
 
 Game game;
 
-// ============================================================================
-// resetGameState: the values the game starts with
-// ============================================================================
+// The values the game starts with
 void resetGameState()
 {
     memset(&game, 0, sizeof game);

@@ -4,9 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-// ============================================================================
-// matchComponent: the entry of dir whose name equals name regardless of case
-// ============================================================================
+// The entry of dir whose name equals name regardless of case
 static std::string matchComponent(const std::string &dir, const std::string &name)
 {
     std::string exact = dir.empty() ? name : dir + "/" + name;
@@ -26,9 +24,7 @@ static std::string matchComponent(const std::string &dir, const std::string &nam
     return found;
 }
 
-// ============================================================================
-// resolveDataPath: "Data\Cry.raw" -> "Data/Cry.raw" as it exists on disk
-// ============================================================================
+// "Data\Cry.raw" -> "Data/Cry.raw" as it exists on disk
 std::string resolveDataPath(const char *name)
 {
     std::string path;

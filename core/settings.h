@@ -15,8 +15,8 @@ enum RateCode { RATE_44100 = 0, RATE_22050 = 1, RATE_11025 = 2 };
 struct StoredSettings {
     int rateCode = RATE_44100;
     bool displayOverride = false;   // 640 x 480 window instead of full screen
-    bool hardSidEnabled = false;    // music from the C64 tune instead of the modules
-    std::string tunePath;           // at most maxTunePathBytes, without a line end
+    bool hardSidEnabled = false;   // music from the C64 tune instead of the modules
+    std::string tunePath;   // at most maxTunePathBytes, without a line end
 };
 
 // Reads the bytes; a file that ends early leaves the rest at the defaults. The path is
@@ -32,10 +32,10 @@ int mixRateOfCode(int rateCode);
 
 // What the game holds after reading the file.
 struct Settings {
-    int mixRate;            // Hz
+    int mixRate;   // Hz
     bool displayOverride;
-    bool hardSidEnabled;    // the name is the card's; here it means the software C64 player
-    char sidTunePath[255];  // at most 254 characters
+    bool hardSidEnabled;   // the name is the card's; here it means the software C64 player
+    char sidTunePath[255];   // at most 254 characters
 };
 
 extern Settings settings;

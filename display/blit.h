@@ -9,9 +9,9 @@ void fillBlock8(int x, int y, uint16_t colour);
 // The tiles are drawn in the animation phase of the scene being drawn (0..3).
 extern int32_t drawnTilePhase;
 
-void drawTileKeyed(int t, int x, int y);        // colourKey transparent, code 0 draws nothing
+void drawTileKeyed(int t, int x, int y);   // colourKey transparent, code 0 draws nothing
 void drawTileBlendKeyed(int t, int x, int y);   // 50 % over the scene, colourKey untouched
-void drawTileBlend(int t, int x, int y);        // all 64 pixels 50 %, code 0 too
+void drawTileBlend(int t, int x, int y);   // all 64 pixels 50 %, code 0 too
 
 // w must be a multiple of 4; pixel 0 is transparent. Rejects what lies far outside.
 void drawSprite(const uint16_t *source, int x, int y, int w, int h);

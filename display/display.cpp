@@ -12,9 +12,7 @@ uint16_t halfMask;
 uint32_t halfMaskPair;
 bool mmxPresent;
 
-// ============================================================================
-// setupDisplay: window, frame buffer address and pitch, SIMD probe
-// ============================================================================
+// Window, frame buffer address and pitch, SIMD probe
 bool setupDisplay(bool windowed)
 {
     int result = platOpenWindow(windowed);
@@ -30,9 +28,7 @@ bool setupDisplay(bool windowed)
     return true;
 }
 
-// ============================================================================
-// pixelLayoutFromMasks: channel shifts and widths from the three masks
-// ============================================================================
+// Channel shifts and widths from the three masks
 static int trailingZeros(uint32_t mask)
 {
     // A zero mask would never end the count; it names no channel, so shift 0.
@@ -58,18 +54,14 @@ PixelLayout pixelLayoutFromMasks(uint32_t red, uint32_t green, uint32_t blue)
     return l;
 }
 
-// ============================================================================
-// readPixelLayout: the layout of the frame buffer's pixels
-// ============================================================================
+// The layout of the frame buffer's pixels
 PixelLayout readPixelLayout()
 {
     PlatPixelFormat f = platPixelFormat();
     return pixelLayoutFromMasks(f.redMask, f.greenMask, f.blueMask);
 }
 
-// ============================================================================
-// makeColour: a pixel from 0..63 components
-// ============================================================================
+// A pixel from 0..63 components
 uint16_t makeColour(int r, int g, int b)
 {
     PixelLayout l = readPixelLayout();
@@ -79,20 +71,15 @@ uint16_t makeColour(int r, int g, int b)
     return (uint16_t)v;
 }
 
-// ============================================================================
-// halfMaskFor: per channel every bit but the top one, for 50 % blends
-// ============================================================================
+// Per channel every bit but the top one, for 50 % blends
 uint16_t halfMaskFor(const PixelLayout &l)
 {
-    uint32_t m = (((1u << (l.redWidth - 1)) - 1) << l.redShift) |
-                 (((1u << (l.greenWidth - 1)) - 1) << l.greenShift) |
+    uint32_t m = (((1u << (l.redWidth - 1)) - 1) << l.redShift) | (((1u << (l.greenWidth - 1)) - 1) << l.greenShift) |
                  (((1u << (l.blueWidth - 1)) - 1) << l.blueShift);
     return (uint16_t)m;
 }
 
-// ============================================================================
-// lockFrameBuffer / unlockFrameBuffer: take the buffer's address and pitch
-// ============================================================================
+// Take the buffer's address and pitch
 void lockFrameBuffer()
 {
     frameBuffer.pixels = display.frameSurface;
@@ -100,13 +87,9 @@ void lockFrameBuffer()
 }
 
 // The buffer lives in ordinary memory: there is nothing to give back.
-void unlockFrameBuffer()
-{
-}
+void unlockFrameBuffer() {}
 
-// ============================================================================
-// lockVisibleSurface / unlockVisibleSurface: draw onto the picture as shown
-// ============================================================================
+// Draw onto the picture as shown
 uint16_t *lockVisibleSurface(int32_t *pitch)
 {
     *pitch = FIELD_WIDTH * 2;
@@ -120,9 +103,7 @@ void unlockVisibleSurface()
         platPresentField(display.visible, FIELD_WIDTH * 2);
 }
 
-// ============================================================================
-// copyFieldToBackBuffer: the play field into the next picture to show
-// ============================================================================
+// The play field into the next picture to show
 void copyFieldToBackBuffer()
 {
     const uint8_t *src = (const uint8_t *)frameBuffer.pixels + FIELD_TOP * frameBuffer.pitch + FIELD_LEFT * 2;
@@ -130,9 +111,7 @@ void copyFieldToBackBuffer()
         memcpy(display.backBuffer + y * FIELD_WIDTH, src + y * frameBuffer.pitch, FIELD_WIDTH * 2);
 }
 
-// ============================================================================
-// flip: wait for the next 85 Hz step, then show the back buffer
-// ============================================================================
+// Wait for the next 85 Hz step, then show the back buffer
 void flip()
 {
     if (!display.primary)
@@ -142,9 +121,7 @@ void flip()
     platPresentField(display.visible, FIELD_WIDTH * 2);
 }
 
-// ============================================================================
-// releaseDisplay: close the window; safe to call again
-// ============================================================================
+// Close the window; safe to call again
 void releaseDisplay()
 {
     if (display.displayObject) {

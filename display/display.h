@@ -19,12 +19,12 @@ struct PixelLayout {
 
 struct FrameBuffer {
     uint16_t *pixels;   // top-left pixel of the 640 x 480 buffer
-    int32_t pitch;      // bytes from one row to the next
+    int32_t pitch;   // bytes from one row to the next
 };
 
 struct Display {
-    bool displayObject;          // the display exists (window, renderer)
-    bool primary;                // the visible surface exists
+    bool displayObject;   // the display exists (window, renderer)
+    bool primary;   // the visible surface exists
     uint16_t frameSurface[FRAME_WIDTH * FRAME_HEIGHT];
     uint16_t backBuffer[FIELD_WIDTH * FIELD_HEIGHT];
     uint16_t visible[FIELD_WIDTH * FIELD_HEIGHT];   // the picture as shown
@@ -32,10 +32,10 @@ struct Display {
 
 extern Display display;
 extern FrameBuffer frameBuffer;
-extern uint16_t colourKey;        // transparent colour: first non-zero pixel loaded since start-up
-extern uint16_t halfMask;         // per channel all bits but the top one
-extern uint32_t halfMaskPair;     // halfMask in both halves
-extern bool mmxPresent;           // the name is MMX's; here it means the SSE2 blitter path can run
+extern uint16_t colourKey;   // transparent colour: first non-zero pixel loaded since start-up
+extern uint16_t halfMask;   // per channel all bits but the top one
+extern uint32_t halfMaskPair;   // halfMask in both halves
+extern bool mmxPresent;   // the name is MMX's; here it means the SSE2 blitter path can run
 
 // Opens a 640 x 480 window when `windowed`, else full screen; false without a window.
 bool setupDisplay(bool windowed);

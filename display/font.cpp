@@ -15,7 +15,8 @@ static bool buildFontTable()
     for (int g = 0; g < FONT_GLYPHS; g++)
         for (int r = 0; r < 8; r++)
             for (int j = 0; j < 8; j++)
-                fontTable[(8 * (g / 40) + r) * FONT_TABLE_WIDTH + 8 * (g % 40) + j] = fontGlyphRows(g + 32)[r][j] == 'X';
+                fontTable[(8 * (g / 40) + r) * FONT_TABLE_WIDTH + 8 * (g % 40) + j] =
+                    fontGlyphRows(g + 32)[r][j] == 'X';
     // The rim: every pixel beside or diagonal to ink that is not ink itself.
     for (int g = 0; g < FONT_GLYPHS; g++) {
         const char *const *rows = fontGlyphRows(g + 32);

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 enum {
-    FONT_GLYPHS = 80,        // codes 32..111
-    FONT_DRAWN_GLYPHS = 65,  // codes 32..96; 97..111 show the capitals A..O again
-    FONT_TABLE_WIDTH = 320,  // two rows of 40 glyphs
+    FONT_GLYPHS = 80,   // codes 32..111
+    FONT_DRAWN_GLYPHS = 65,   // codes 32..96; 97..111 show the capitals A..O again
+    FONT_TABLE_WIDTH = 320,   // two rows of 40 glyphs
     FONT_TABLE_HEIGHT = 16,
 };
 
@@ -13,7 +13,7 @@ extern const char *const fontGlyphs[FONT_DRAWN_GLYPHS][8];
 
 // The eight rows of the glyph of a code 32..111 ('X' is ink).
 const char *const *fontGlyphRows(int code);
-extern uint8_t fontTable[FONT_TABLE_WIDTH * FONT_TABLE_HEIGHT];  // 0 background, 1 ink
+extern uint8_t fontTable[FONT_TABLE_WIDTH * FONT_TABLE_HEIGHT];   // 0 background, 1 ink
 // The dark rim round each glyph's ink, eight rows of the glyph's cell: bit
 // j + 1 is column j, from column -1 (the blank last column of the cell before)
 // to column 7. It keeps every text readable over a bright scene.

@@ -5,7 +5,7 @@
 #include "gameplay/stage_state.h"
 
 extern int32_t sceneFrameCounter;   // scenes drawn since start-up by either renderer
-extern const int cloudRows[2];      // play-field row of the top of each cloud band
+extern const int cloudRows[2];   // play-field row of the top of each cloud band
 
 // A frame of a stage, at its camera.
 void drawLevelScene(const StageState &s);

@@ -5,9 +5,7 @@
 #include "display/world.h"
 #include "core/game_state.h"
 
-// ============================================================================
-// loadStartupGraphics: colours, the title world, the fixed pictures
-// ============================================================================
+// Colours, the title world, the fixed pictures
 void loadStartupGraphics()
 {
     setupTextColours();

@@ -26,9 +26,9 @@ static const int stripRow = 185;   // the water or lava strip starts below the m
 
 // The files of one world; a null strip pattern means a still background.
 struct WorldFiles {
-    const char *tilePattern;       // %d = 1..4
+    const char *tilePattern;   // %d = 1..4
     const char *background;
-    const char *stripPattern;      // %d = 0..19, or null
+    const char *stripPattern;   // %d = 0..19, or null
     const char *objects;
 };
 

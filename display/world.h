@@ -10,7 +10,7 @@ enum {
     BACKGROUND_WIDTH = 960,
     BACKGROUND_HEIGHT = 240,
     BACKGROUND_FRAMES = 20,
-    ENEMY_SLOT = 1024,               // pixels per enemy frame slot
+    ENEMY_SLOT = 1024,   // pixels per enemy frame slot
 };
 
 extern uint16_t tileSheets[4][TILE_SHEET_PIXELS];
@@ -23,9 +23,9 @@ extern uint16_t gemFrames[10][16 * 16];
 extern uint16_t bonusBlockFrames[19][24 * 16];
 extern uint16_t brickFrames[5][24 * 16];
 extern uint16_t ledgeFrames[6][16 * 8];
-extern int32_t backgroundFrame;                    // background animation frame, 0 after each load
+extern int32_t backgroundFrame;   // background animation frame, 0 after each load
 
-extern int32_t loadedWorldTheme;                   // the theme of the set in memory
+extern int32_t loadedWorldTheme;   // the theme of the set in memory
 
 // Loads the set of a world theme behind the "LOADING" texts and rebuilds
 // every cut-out and both tables.

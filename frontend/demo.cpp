@@ -13,9 +13,7 @@ int attractDemoCounter;
 
 static const char *const attractDemos[3] = {"data\\level15.dmo", "data\\dj.dmo", "data\\level7.dmo"};
 
-// ============================================================================
-// readDemoHeader: theme and stage bytes; false when the file is no demo
-// ============================================================================
+// Theme and stage bytes; false when the file is no demo.
 // A file too short for its header, or naming no world of the game, is
 // treated like a missing one.
 static bool readDemoHeader(const char *path, int *theme, int *stage)
@@ -29,9 +27,7 @@ static bool readDemoHeader(const char *path, int *theme, int *stage)
     return *theme >= 0 && *theme <= 7 && *stage != EOF;
 }
 
-// ============================================================================
-// playDemo: one recorded attempt in its own world, then back to the title
-// ============================================================================
+// One recorded attempt in its own world, then back to the title
 void playDemo(const char *name)
 {
     stopAndFreeMusic();

@@ -26,18 +26,15 @@ struct NameKey {
 
 // In the order they are tested; when several are held the last one wins.
 static const NameKey nameKeys[] = {
-    {DIK_A, 'A'}, {DIK_B, 'B'}, {DIK_C, 'C'}, {DIK_D, 'D'}, {DIK_E, 'E'}, {DIK_F, 'F'}, {DIK_G, 'G'},
-    {DIK_H, 'H'}, {DIK_I, 'I'}, {DIK_J, 'J'}, {DIK_K, 'K'}, {DIK_L, 'L'}, {DIK_M, 'M'}, {DIK_N, 'N'},
-    {DIK_O, 'O'}, {DIK_P, 'P'}, {DIK_Q, 'Q'}, {DIK_R, 'R'}, {DIK_S, 'S'}, {DIK_T, 'T'}, {DIK_U, 'U'},
-    {DIK_V, 'V'}, {DIK_W, 'W'}, {DIK_X, 'X'}, {DIK_Y, 'Y'}, {DIK_Z, 'Z'}, {DIK_1, '1'}, {DIK_2, '2'},
-    {DIK_3, '3'}, {DIK_4, '4'}, {DIK_5, '5'}, {DIK_6, '6'}, {DIK_7, '7'}, {DIK_8, '8'}, {DIK_9, '9'},
-    {DIK_0, '0'}, {DIK_COMMA, ','}, {DIK_PERIOD, '.'}, {DIK_SPACE, ' '},
-    {DIK_BACK, 0},
+    {DIK_A, 'A'}, {DIK_B, 'B'},     {DIK_C, 'C'},      {DIK_D, 'D'},     {DIK_E, 'E'},  {DIK_F, 'F'}, {DIK_G, 'G'},
+    {DIK_H, 'H'}, {DIK_I, 'I'},     {DIK_J, 'J'},      {DIK_K, 'K'},     {DIK_L, 'L'},  {DIK_M, 'M'}, {DIK_N, 'N'},
+    {DIK_O, 'O'}, {DIK_P, 'P'},     {DIK_Q, 'Q'},      {DIK_R, 'R'},     {DIK_S, 'S'},  {DIK_T, 'T'}, {DIK_U, 'U'},
+    {DIK_V, 'V'}, {DIK_W, 'W'},     {DIK_X, 'X'},      {DIK_Y, 'Y'},     {DIK_Z, 'Z'},  {DIK_1, '1'}, {DIK_2, '2'},
+    {DIK_3, '3'}, {DIK_4, '4'},     {DIK_5, '5'},      {DIK_6, '6'},     {DIK_7, '7'},  {DIK_8, '8'}, {DIK_9, '9'},
+    {DIK_0, '0'}, {DIK_COMMA, ','}, {DIK_PERIOD, '.'}, {DIK_SPACE, ' '}, {DIK_BACK, 0},
 };
 
-// ============================================================================
-// highscorePlace: where a score goes; equal scores rank below
-// ============================================================================
+// Where a score goes; equal scores rank below
 int highscorePlace(int score)
 {
     for (int i = 0; i < HIGHSCORE_ENTRIES; i++)
@@ -46,9 +43,7 @@ int highscorePlace(int score)
     return -1;
 }
 
-// ============================================================================
-// startEndMusic: the end module (or the C64 tune's end subtune)
-// ============================================================================
+// The end module (or the C64 tune's end subtune)
 static void startEndMusic()
 {
     if (!settings.hardSidEnabled) {
@@ -60,9 +55,7 @@ static void startEndMusic()
     }
 }
 
-// ============================================================================
-// insertEntry: the entries below the place move down one, the last drops out
-// ============================================================================
+// The entries below the place move down one, the last drops out
 static void insertEntry(int place)
 {
     for (int i = HIGHSCORE_ENTRIES - 1; i > place; i--)
@@ -73,9 +66,7 @@ static void insertEntry(int place)
     e.level = game.stage;
 }
 
-// ============================================================================
-// heldNameKey: the last held key of the table, -1 for none
-// ============================================================================
+// The last held key of the table, -1 for none
 static int heldNameKey()
 {
     int found = -1;
@@ -85,9 +76,7 @@ static int heldNameKey()
     return found;
 }
 
-// ============================================================================
-// markOwnRow: a brighter bar under the new entry's row and arrows at its ends
-// ============================================================================
+// A brighter bar under the new entry's row and arrows at its ends.
 // The bright text colour alone sets the row apart too little; the bar and the
 // arrows sit on the picture's dark panel, so the row keeps its contrast.
 static void markOwnRow(int y)
@@ -99,9 +88,7 @@ static void markOwnRow(int y)
     drawText("<", 290, y, textColour);
 }
 
-// ============================================================================
-// drawNameEntry: the table with the new row in the bright colour, and the cursor
-// ============================================================================
+// The table with the new row in the bright colour, and the cursor
 static void drawNameEntry()
 {
     lockFrameBuffer();
@@ -122,9 +109,7 @@ static void drawNameEntry()
     unlockFrameBuffer();
 }
 
-// ============================================================================
-// runHallOfFame: end music; a qualifying score is named and saved
-// ============================================================================
+// End music; a qualifying score is named and saved
 void runHallOfFame()
 {
     hallOfFame = HallOfFameState{{0}, -1, 0};

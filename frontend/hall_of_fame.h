@@ -4,7 +4,7 @@
 
 struct HallOfFameState {
     char name[18];
-    int place;           // -1: the score earned no place
+    int place;   // -1: the score earned no place
     int cursorCounter;
 };
 

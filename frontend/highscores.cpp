@@ -18,13 +18,24 @@ static const int32_t CHECK_LEVEL_MULTIPLIER = 2719;
 
 // Our freeware notice, one line per entry; empty lines leave the table airy.
 static const char *const defaultNames[HIGHSCORE_ENTRIES] = {
-    "KARVO WORLDS", "THE KARVO", "WORKSHOP", "", "", "THIS GAME IS", "FREEWARE!", "",
-    "PLEASE ASK US", "BEFORE PUTTING", "IT ON A PUBLIC CD", "OR WEB SITE.", "", "SEE README.TXT", "",
+    "KARVO WORLDS",
+    "THE KARVO",
+    "WORKSHOP",
+    "",
+    "",
+    "THIS GAME IS",
+    "FREEWARE!",
+    "",
+    "PLEASE ASK US",
+    "BEFORE PUTTING",
+    "IT ON A PUBLIC CD",
+    "OR WEB SITE.",
+    "",
+    "SEE README.TXT",
+    "",
 };
 
-// ============================================================================
-// truncateToInt32: a double cut toward zero, as the processor does it
-// ============================================================================
+// A double cut toward zero, as the processor does it.
 // Out-of-range values (a negative score's root is not a number) become the
 // processor's "integer indefinite" instead of undefined behaviour.
 static int32_t truncateToInt32(double v)
@@ -34,9 +45,7 @@ static int32_t truncateToInt32(double v)
     return (int32_t)v;
 }
 
-// ============================================================================
-// computeCheckValue: name bytes + a function of the score + the level
-// ============================================================================
+// Name bytes + a function of the score + the level
 int32_t computeCheckValue(const HighscoreEntry &entry)
 {
     uint32_t sum = 0;
@@ -47,9 +56,7 @@ int32_t computeCheckValue(const HighscoreEntry &entry)
     return (int32_t)sum;
 }
 
-// ============================================================================
-// buildDefaultHighscores: the notice, centred, scores 2000 down to 600
-// ============================================================================
+// The notice, centred, scores 2000 down to 600
 void buildDefaultHighscores()
 {
     for (int i = 0; i < HIGHSCORE_ENTRIES; i++) {
@@ -64,9 +71,7 @@ void buildDefaultHighscores()
     }
 }
 
-// ============================================================================
-// readLine: one line of at most 254 characters, CR LF read as a line end
-// ============================================================================
+// One line of at most 254 characters, CR LF read as a line end
 static void readLine(FILE *f, char line[255])
 {
     if (!fgets(line, 255, f)) {
@@ -80,9 +85,7 @@ static void readLine(FILE *f, char line[255])
     }
 }
 
-// ============================================================================
-// readHighscores: the table from its file, or the default table
-// ============================================================================
+// The table from its file, or the default table
 void readHighscores(const char *path)
 {
     FILE *f = fopen(path, "rb");
@@ -113,9 +116,7 @@ void readHighscores(const char *path)
     fclose(f);
 }
 
-// ============================================================================
-// saveHighscores: 60 lines with CR LF, through a temporary file and a rename
-// ============================================================================
+// 60 lines with CR LF, through a temporary file and a rename.
 // A crash while writing never costs the old table.
 bool saveHighscores(const char *path)
 {
@@ -129,9 +130,7 @@ bool saveHighscores(const char *path)
     return writeFileAtomically(path, text);
 }
 
-// ============================================================================
-// formatHighscoreRow: level, name to 20 characters, score
-// ============================================================================
+// Level, name to 20 characters, score
 void formatHighscoreRow(const HighscoreEntry &entry, char row[64])
 {
     char head[300];

@@ -15,6 +15,6 @@ extern HighscoreEntry highscoreTable[HIGHSCORE_ENTRIES];
 
 int32_t computeCheckValue(const HighscoreEntry &entry);
 void buildDefaultHighscores();
-void readHighscores(const char *path);         // a failed check ends the game
-bool saveHighscores(const char *path);         // false when it could not be written
+void readHighscores(const char *path);   // a failed check ends the game
+bool saveHighscores(const char *path);   // false when it could not be written
 void formatHighscoreRow(const HighscoreEntry &entry, char row[64]);   // "05 NAME ...    1234"

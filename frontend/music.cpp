@@ -22,7 +22,7 @@ static const ThemeMusic worldMusic[8] = {
 const ThemeMusic titleMusic = {"Data\\TITLE.XM", "Fatal error:\r\nUnable to load Title-Music TITLE.XM"};
 const ThemeMusic endMusic = {"Data\\ENDPART.XM", "Fatal error:\r\nUnable to load Music ENDPART.XM"};
 
-// themeMusic: the module of a world theme, if it has one
+// The module of a world theme, if it has one
 const ThemeMusic *themeMusic(int theme)
 {
     if (theme < 0 || theme > 7 || !worldMusic[theme].file)
@@ -30,7 +30,7 @@ const ThemeMusic *themeMusic(int theme)
     return &worldMusic[theme];
 }
 
-// stopAndFreeMusic: the running module stops and goes
+// The running module stops and goes
 void stopAndFreeMusic()
 {
     if (settings.hardSidEnabled)
@@ -41,7 +41,7 @@ void stopAndFreeMusic()
     musicModule = 0;
 }
 
-// startMusic: load a module and play it looping; a missing one is fatal
+// Load a module and play it looping; a missing one is fatal
 void startMusic(const ThemeMusic &music)
 {
     if (settings.hardSidEnabled)

@@ -24,7 +24,7 @@ static const EffectFile effectFiles[] = {
     {&sampleCrumble, "Data\\crumble.raw", "Fatal error:\r\nUnable to load Title-Music Data\\Crumble.RAW"},
 };
 
-// loadSoundEffects: each effect as a raw sample; a missing one is fatal
+// Each effect as a raw sample; a missing one is fatal
 void loadSoundEffects()
 {
     for (const EffectFile &e : effectFiles) {

@@ -3,9 +3,7 @@
 #include "frontend/level_loop.h"
 #include "gameplay/stage_table.h"
 
-// ============================================================================
-// playStage: the stage's block through the level loop
-// ============================================================================
+// The stage's block through the level loop
 LevelResult playStage(int stage)
 {
     const StageEntry &entry = stageTable[stage];

@@ -21,16 +21,15 @@
 TitleScreenState titleScreen;
 
 // 46 spaces, the title, four credit sections, the end marker 167, 37 spaces.
-const char creditsLine[] =
-    "                                              "
-    "THE GREAT KARVO WORLDS VERSION 0.81 BETA PREVIEW EDITION"
-    "  -  MUSIC BY THE TRACKER DEN, THE BASS CELLAR, THE DRUM ROOM AND THE CHIP CORNER"
-    "  -  LEVELDESIGN BY THE MAP MAKERS"
-    "  -  CODE BY THE ENGINE ROOM AND THE TOOLSMITHS"
-    "  -  GRAPHIC BY THE PIXEL FORGE, THE PALETTE SHOP AND THE SPRITE STUDIO"
-    "  - "
-    "\xA7"
-    "                                     ";
+const char creditsLine[] = "                                              "
+                           "THE GREAT KARVO WORLDS VERSION 0.81 BETA PREVIEW EDITION"
+                           "  -  MUSIC BY THE TRACKER DEN, THE BASS CELLAR, THE DRUM ROOM AND THE CHIP CORNER"
+                           "  -  LEVELDESIGN BY THE MAP MAKERS"
+                           "  -  CODE BY THE ENGINE ROOM AND THE TOOLSMITHS"
+                           "  -  GRAPHIC BY THE PIXEL FORGE, THE PALETTE SHOP AND THE SPRITE STUDIO"
+                           "  - "
+                           "\xA7"
+                           "                                     ";
 
 enum { CREDITS_END_MARKER = 167 };
 
@@ -39,9 +38,7 @@ static const int chordKeys[3] = {DIK_K, DIK_V, DIK_W};
 
 static uint16_t versionLabel[80 * 8];
 
-// ============================================================================
-// enterTitleScreen: the title map into the level buffer and its objects cut out
-// ============================================================================
+// The title map into the level buffer and its objects cut out
 static void enterTitleScreen(Level &level, const uint8_t *map, int32_t length)
 {
     if (length > LEVEL_BUFFER_SIZE)
@@ -60,9 +57,7 @@ static void enterTitleScreen(Level &level, const uint8_t *map, int32_t length)
     titleScreen = TitleScreenState{0, 1, 0, 0, 0, 0, {false, false}, false};
 }
 
-// ============================================================================
-// drawHighscorePage: the table over the half-blended hall-of-fame picture
-// ============================================================================
+// The table over the half-blended hall-of-fame picture
 void drawHighscorePage()
 {
     blendField(hallOfFamePicture, 320);
@@ -73,9 +68,7 @@ void drawHighscorePage()
     }
 }
 
-// ============================================================================
-// drawTitleTexts: version label, prompt, credits line and the recording note
-// ============================================================================
+// Version label, prompt, credits line and the recording note
 static void drawTitleTexts()
 {
     drawSprite(versionLabel, 250, 219, 80, 8);
@@ -89,9 +82,7 @@ static void drawTitleTexts()
     }
 }
 
-// ============================================================================
-// advanceCreditsAndCamera: the scroller and the camera's turn at the map's ends
-// ============================================================================
+// The scroller and the camera's turn at the map's ends
 static void advanceCreditsAndCamera(const Level &level)
 {
     TitleScreenState &t = titleScreen;
@@ -114,9 +105,7 @@ static void advanceCreditsAndCamera(const Level &level)
     t.scrollX += t.cameraSpeed;
 }
 
-// ============================================================================
-// runTitleScreen: one frame after another until a key or the idle timer decides
-// ============================================================================
+// One frame after another until a key or the idle timer decides
 TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
 {
     StageState &s = stageState;

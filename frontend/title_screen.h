@@ -11,7 +11,7 @@ struct TitleScreenState {
     int pageCounter;
     int frameCounter;
     bool endFlags[2];
-    bool pageShown;      // the highscore page is in the frame being shown
+    bool pageShown;   // the highscore page is in the frame being shown
 };
 
 // What the player chose on the title screen.

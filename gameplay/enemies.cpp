@@ -148,16 +148,12 @@ void updateEnemies(StageState &st)
         EnemySenses s = senseEnemy(level, e);
         switch (e.mode) {
         case MODE_WALKER:
-        case MODE_POWER_UP:
-            moveWalker(e, s);
-            break;
+        case MODE_POWER_UP: moveWalker(e, s); break;
         case MODE_BOUNCER:
             e.y = e.baseY - bounceTable[e.phase];
             e.phase = (e.phase + 1) % 320;
             break;
-        case MODE_FLYER:
-            moveFlyer(e, s);
-            break;
+        case MODE_FLYER: moveFlyer(e, s); break;
         }
         e.x += e.dx;
         e.y += e.dy;
@@ -185,8 +181,8 @@ void touchEnemies(StageState &s)
     double P = player.playerX + s.camera.scrollX, Y = player.playerY;
     for (int i = 0; i < level.numEnemies; i++) {
         EnemyRecord &e = level.enemies[i];
-        if (std::fabs(Y + 16 - e.y) < 8 && player.playerDy > 0 && std::fabs(e.x - P) < 20 &&
-            e.alive && e.stompable == 0) {
+        if (std::fabs(Y + 16 - e.y) < 8 && player.playerDy > 0 && std::fabs(e.x - P) < 20 && e.alive &&
+            e.stompable == 0) {
             if (e.mode == MODE_POWER_UP) {
                 pickUpPowerUp(s, e);
                 continue;

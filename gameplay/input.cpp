@@ -10,9 +10,7 @@ JoyState joyState;
 
 static bool keyboardAcquired;
 
-// ============================================================================
-// initInput: take the keyboard, look for a gamepad
-// ============================================================================
+// Take the keyboard, look for a gamepad
 void initInput()
 {
     keyboardAcquired = true;
@@ -26,9 +24,7 @@ void unacquireKeyboard()
     keyboardAcquired = false;
 }
 
-// ============================================================================
-// mergePad: stick and button set the keys they stand for, never clear one
-// ============================================================================
+// Stick and button set the keys they stand for, never clear one
 static void mergePad(const PlatPad &pad)
 {
     joyState.lX = pad.lX;
@@ -47,9 +43,7 @@ static void mergePad(const PlatPad &pad)
     }
 }
 
-// ============================================================================
-// readInput: this frame's keys, the gamepad merged in
-// ============================================================================
+// This frame's keys, the gamepad merged in
 void readInput()
 {
     // The window's close button ends the game at once, wherever it is.

@@ -14,7 +14,10 @@ extern uint8_t keyState[KEY_STATE_SIZE];   // bit 7 set while the key is down
 extern JoyState joyState;
 
 // The one key test of the game: is the key down in this frame's key array?
-inline bool keyDown(int dik) { return keyByteDown(keyState[dik]); }
+inline bool keyDown(int dik)
+{
+    return keyByteDown(keyState[dik]);
+}
 
 void initInput();
 // This frame's keys with the gamepad merged in; the window's close button ends the game here.

@@ -56,19 +56,19 @@ static void loadEnemies(Level &level, uint32_t &random)
 }
 
 struct PatternRule {
-    int16_t thisRow[3];    // bytes at p, p+25, p+50; -1 = not tested
+    int16_t thisRow[3];   // bytes at p, p+25, p+50; -1 = not tested
     int16_t rowBelow[3];   // bytes at p+1, p+26, p+51
     int32_t state;
     uint8_t flag;
 };
 
 static const PatternRule patternRules[] = {
-    {{43, 44, -1}, {83, 84, -1}, 0, 0},     // gem
-    {{45, 46, 47}, {85, 86, 87}, 0, 0},     // bonus block
-    {{40, 41, 42}, {80, 81, 82}, 18, 0},    // spent-looking bonus block
-    {{254, 46, 47}, {85, 86, 87}, 0, 1},    // bonus block with a power-up
-    {{1, 2, 3}, {1, 2, 3}, 0, 0},           // brick
-    {{4, 5, -1}, {-1, -1, -1}, 0, 0},       // crumbling ledge
+    {{43, 44, -1}, {83, 84, -1}, 0, 0},   // gem
+    {{45, 46, 47}, {85, 86, 87}, 0, 0},   // bonus block
+    {{40, 41, 42}, {80, 81, 82}, 18, 0},   // spent-looking bonus block
+    {{254, 46, 47}, {85, 86, 87}, 0, 1},   // bonus block with a power-up
+    {{1, 2, 3}, {1, 2, 3}, 0, 0},   // brick
+    {{4, 5, -1}, {-1, -1, -1}, 0, 0},   // crumbling ledge
 };
 
 // The list a pattern fills, with its count and capacity.

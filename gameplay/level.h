@@ -5,7 +5,7 @@
 
 enum : int32_t {
     LEVEL_BUFFER_SIZE = 20000,
-    LEVEL_HEADER_SIZE = 129,      // reserved byte + 32 enemy entries of 4 bytes
+    LEVEL_HEADER_SIZE = 129,   // reserved byte + 32 enemy entries of 4 bytes
     LEVEL_ENTRY_COUNT = 32,
     MAP_ROWS = 25,
     MAX_ENEMIES = 64,
@@ -14,8 +14,8 @@ enum : int32_t {
     MAX_BRICKS = 1024,
     MAX_LEDGES = 512,
     FLYING_GEM_SLOTS = 16,
-    PATTERN_SCAN_END = 10000,     // the object scan looks at map offsets 0..10000
-    END_MARKER_TILE = 255,        // in row 0: scrolling stops; anywhere: an exit tile
+    PATTERN_SCAN_END = 10000,   // the object scan looks at map offsets 0..10000
+    END_MARKER_TILE = 255,   // in row 0: scrolling stops; anywhere: an exit tile
 };
 
 // What a tile means to movement; the values are the stored ones.
@@ -26,24 +26,24 @@ enum { MODE_BOUNCER = 0, MODE_WALKER = 1, MODE_FLYER = 2, MODE_POWER_UP = 3 };
 
 // A gem, bonus block, brick or crumbling ledge cut out of the map.
 struct MapObject {
-    int32_t x;       // world x of the left edge, a multiple of 8
-    double y;        // top edge in map-area pixels
+    int32_t x;   // world x of the left edge, a multiple of 8
+    double y;   // top edge in map-area pixels
     int32_t state;   // animation frame and condition
-    uint8_t flag;    // bonus blocks: 1 = holds a power-up
+    uint8_t flag;   // bonus blocks: 1 = holds a power-up
 };
 
 struct EnemyRecord {
-    double x, y;         // world position of the top-left corner
-    double dx, dy;       // pixels per frame
-    int32_t frame;       // 0-4 one facing, 20-24 the other; 255 = empty header entry
+    double x, y;   // world position of the top-left corner
+    double dx, dy;   // pixels per frame
+    int32_t frame;   // 0-4 one facing, 20-24 the other; 255 = empty header entry
     int32_t width;
     int32_t height;
     int32_t stompable;   // 0 = can be stomped; otherwise touching it kills
     int32_t mode;
-    int32_t type;        // sprite row
-    int32_t airTime;     // frames without ground; 6 after a flyer is stomped
-    int32_t baseY;       // bouncer: lowest point of its hop
-    int32_t phase;       // bouncer: index into bounceTable
+    int32_t type;   // sprite row
+    int32_t airTime;   // frames without ground; 6 after a flyer is stomped
+    int32_t baseY;   // bouncer: lowest point of its hop
+    int32_t phase;   // bouncer: index into bounceTable
     uint8_t alive;
 };
 
@@ -106,4 +106,7 @@ inline TileClass tileClassAt(const Level &level, int32_t column, int32_t row)
     return tileClassTable[tileAt(level, column, row)];
 }
 // Pointer to the map for the renderer: byte 25c + r is column c, row r.
-inline const uint8_t *levelMap(const Level &level) { return level.levelBuffer + LEVEL_HEADER_SIZE; }
+inline const uint8_t *levelMap(const Level &level)
+{
+    return level.levelBuffer + LEVEL_HEADER_SIZE;
+}

@@ -75,8 +75,7 @@ void collectAndHit(StageState &st)
     for (int i = 0; i < level.numBonusBlocks; i++) {
         MapObject &o = level.bonusBlocks[i];
         double s = o.x - scrollX;
-        if (o.state < 10 && X - 24 <= s && s <= X + 18 && Y - 14 <= o.y && o.y <= Y + 12 &&
-            st.player.playerDy <= 0) {
+        if (o.state < 10 && X - 24 <= s && s <= X + 18 && Y - 14 <= o.y && o.y <= Y + 12 && st.player.playerDy <= 0) {
             game.score += 90;
             game.gemCount += 1;
             o.state = 10;
@@ -92,8 +91,7 @@ void collectAndHit(StageState &st)
     for (int i = 0; i < level.numBricks; i++) {
         MapObject &o = level.bricks[i];
         double s = o.x - scrollX;
-        if (o.state == 0 && X - 16 <= s && s <= X + 16 && o.y + 8 <= Y && Y <= o.y + 16 &&
-            st.player.playerDy <= 0) {
+        if (o.state == 0 && X - 16 <= s && s <= X + 16 && o.y + 8 <= Y && Y <= o.y + 16 && st.player.playerDy <= 0) {
             o.state = 1;
             game.score += 40;
             playEffect(st, EFFECT_CRUMBLE, 28, 3000);

@@ -313,7 +313,6 @@ bool playerTouchesHazard(const StageState &s)
     if (player.playerY <= 24)
         return false;
     double x = player.playerX + cameraTileOffset(s);
-    return player.belowClass == TileClass::Deadly ||
-           wallProbe(s, x - 8, player.playerY) == TileClass::Deadly ||
+    return player.belowClass == TileClass::Deadly || wallProbe(s, x - 8, player.playerY) == TileClass::Deadly ||
            wallProbe(s, x - 16, player.playerY) == TileClass::Deadly;
 }

@@ -8,14 +8,16 @@
 
 // Sprite frames of the player.
 enum : int32_t {
-    PLAYER_STAND_RIGHT = 0, PLAYER_AIR_RIGHT = 4,
-    PLAYER_STAND_LEFT = 5, PLAYER_AIR_LEFT = 9,
+    PLAYER_STAND_RIGHT = 0,
+    PLAYER_AIR_RIGHT = 4,
+    PLAYER_STAND_LEFT = 5,
+    PLAYER_AIR_LEFT = 9,
     PLAYER_DYING = 25,
 };
 
 struct Player {
-    double playerX;      // play-field x of the sprite's left edge
-    double playerY;      // map-area y of the sprite's top edge
+    double playerX;   // play-field x of the sprite's left edge
+    double playerY;   // map-area y of the sprite's top edge
     double playerDx;
     double playerDy;
     int32_t playerFrame;
@@ -25,10 +27,10 @@ struct Player {
 constexpr double BACKGROUND_SCROLL_MAX = 960 - 320;   // the widest window of the background picture
 
 struct Camera {
-    double scrollX;            // world x of the play field's left edge
+    double scrollX;   // world x of the play field's left edge
     double backgroundScroll;   // first column of the far background
     double cloudScroll[2];
-    int32_t tilePhase;         // animated tiles, 0..3
+    int32_t tilePhase;   // animated tiles, 0..3
 };
 
 // The stage's counters that the movement reads and writes.
@@ -50,7 +52,7 @@ struct StageTicks {
 struct StageKeys {
     bool left, right, up;
     bool escape;   // ends the stage
-    bool end;      // ends the stage with the cheat on
+    bool end;   // ends the stage with the cheat on
 };
 
 // The sound effects of the stage, each played on its channel and rate.
@@ -64,9 +66,9 @@ struct PlayedEffect {
 
 // What one frame of a stage decided.
 enum class StepOutcome {
-    GoesOn,        // keep looping
+    GoesOn,   // keep looping
     ExitReached,   // the head touched an exit tile
-    CheatEnd,      // End held with cheatMode: wait for its release, then end the loop
+    CheatEnd,   // End held with cheatMode: wait for its release, then end the loop
 };
 
 enum { MAX_FRAME_EFFECTS = 32 };
@@ -74,22 +76,22 @@ enum { MAX_FRAME_EFFECTS = 32 };
 // What one frame tells the loop that shows it.
 struct StageEvents {
     StepOutcome outcome;
-    bool lifeLost;          // the player's death began this frame
+    bool lifeLost;   // the player's death began this frame
     int32_t scoreGained;
-    int effectCount;        // effects past MAX_FRAME_EFFECTS in one frame are dropped
+    int effectCount;   // effects past MAX_FRAME_EFFECTS in one frame are dropped
     PlayedEffect effects[MAX_FRAME_EFFECTS];
 };
 
 struct StageState {
-    Game game;             // the running game's figures; the stage changes score to statsVisible
+    Game game;   // the running game's figures; the stage changes score to statsVisible
     Level level;
     Player player;
     Camera camera;
     StageTicks ticks;
-    StageKeys keys;        // this frame's keys
-    StageEvents events;    // this frame's events so far
+    StageKeys keys;   // this frame's keys
+    StageEvents events;   // this frame's events so far
     uint32_t random = 1;   // the set-up's generator
-    int32_t enemyAnimTick; // enemy updates since the program started
+    int32_t enemyAnimTick;   // enemy updates since the program started
 };
 
 // An effect of this frame, in the order the frame plays them.

@@ -16,9 +16,8 @@ void playEffect(StageState &s, Effect effect, int channel, int rate)
 
 StageKeys stageKeysFrom(const uint8_t keyState[256])
 {
-    return StageKeys{keyByteDown(keyState[DIK_LEFT]), keyByteDown(keyState[DIK_RIGHT]),
-                     keyByteDown(keyState[DIK_UP]), keyByteDown(keyState[DIK_ESCAPE]),
-                     keyByteDown(keyState[DIK_END])};
+    return StageKeys{keyByteDown(keyState[DIK_LEFT]), keyByteDown(keyState[DIK_RIGHT]), keyByteDown(keyState[DIK_UP]),
+                     keyByteDown(keyState[DIK_ESCAPE]), keyByteDown(keyState[DIK_END])};
 }
 
 void beginStage(StageState &s, const uint8_t *block, int32_t length)

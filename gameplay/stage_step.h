@@ -24,7 +24,7 @@ void storeStageFigures(Game &game, const StageState &s);
 
 // The time bonus tally's counters.
 struct Tally {
-    int32_t n;      // frames of the tally
+    int32_t n;   // frames of the tally
     int32_t idle;   // frames counted after timeLeft reached 0, in steps of 4
 };
 // One tally frame: every 4th frame a unit of timeLeft becomes 40 points; true

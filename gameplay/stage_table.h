@@ -7,7 +7,7 @@ enum { STAGE_COUNT = 19 };
 struct StageEntry {
     const uint8_t *block;   // nullptr only in the unused entry 0
     int32_t length;
-    int32_t theme;          // world theme the stage is designed for
+    int32_t theme;   // world theme the stage is designed for
 };
 
 // Index 1..19; entry 0 is unused.

@@ -4,4 +4,4 @@
 #include <wx/window.h>
 
 // Shows the about box modally over parent.
-void showAboutBox(wxWindow* parent);
+void showAboutBox(wxWindow *parent);

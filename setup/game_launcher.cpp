@@ -9,11 +9,12 @@
 #else
 #include <spawn.h>
 #include <sys/types.h>
-extern char** environ;
+extern char **environ;
 #endif
 
 // Spawns ./KarvoWorlds with no arguments; nothing in a path or name can turn into a command.
-GameStart startGame() {
+GameStart startGame()
+{
     GameStart result;
 #ifdef _WIN32
     intptr_t handle = _spawnl(_P_NOWAIT, ".\\KarvoWorlds.exe", "KarvoWorlds.exe", nullptr);
@@ -26,7 +27,7 @@ GameStart startGame() {
 #else
     const std::string program = std::string("./") + gameProgramName;
     char name[] = "KarvoWorlds";
-    char* argv[] = {name, nullptr};
+    char *argv[] = {name, nullptr};
     pid_t pid = 0;
     int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {

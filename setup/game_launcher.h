@@ -4,9 +4,9 @@
 #include <string>
 
 #ifdef _WIN32
-constexpr const char* gameProgramName = "KarvoWorlds.exe";
+constexpr const char *gameProgramName = "KarvoWorlds.exe";
 #else
-constexpr const char* gameProgramName = "KarvoWorlds";
+constexpr const char *gameProgramName = "KarvoWorlds";
 #endif
 
 struct GameStart {

@@ -24,27 +24,31 @@ constexpr int dialogWidth = 209;
 constexpr int dialogHeight = 142;
 
 // Shows stored path bytes: UTF-8 as written here, otherwise the 8-bit text an older file may hold.
-wxString pathBytesAsText(const std::string& bytes) {
+wxString pathBytesAsText(const std::string &bytes)
+{
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty()) text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    if (text.empty() && !bytes.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
     return text;
 }
 
 // Creates a control of type T with its label at a place given in dialog units.
 template <typename T>
-T* placed(wxWindow* parent, int x, int y, int w, int h, wxWindowID id, const wxString& label, long style = 0) {
+T *placed(wxWindow *parent, int x, int y, int w, int h, wxWindowID id, const wxString &label, long style = 0)
+{
     wxRect rect = dialogUnitRect(parent, x, y, w, h);
     return new T(parent, id, label, rect.GetPosition(), rect.GetSize(), style);
 }
 
 // Check boxes and radio buttons draw bigger marks than the classic ones: they keep their place
 // but grow to show their whole label, centred on the row they were given.
-template <typename T>
-T* placedMark(wxWindow* parent, int x, int y, int w, int h, const wxString& label, long style = 0) {
-    T* mark = placed<T>(parent, x, y, w, h, wxID_ANY, label, style);
+template <typename T> T *placedMark(wxWindow *parent, int x, int y, int w, int h, const wxString &label, long style = 0)
+{
+    T *mark = placed<T>(parent, x, y, w, h, wxID_ANY, label, style);
     wxRect rect = mark->GetRect();
     wxSize best = mark->GetBestSize();
-    if (best.x > rect.width) rect.width = best.x;
+    if (best.x > rect.width)
+        rect.width = best.x;
     if (best.y > rect.height) {
         rect.y -= (best.y - rect.height) / 2;
         rect.height = best.y;
@@ -53,11 +57,11 @@ T* placedMark(wxWindow* parent, int x, int y, int w, int h, const wxString& labe
     return mark;
 }
 
-}  // namespace
+}   // namespace
 
 // Builds the dialog and fills it from KarvoWorlds.ini, or with the defaults when there is none.
-MainDialog::MainDialog()
-    : wxDialog(nullptr, wxID_ANY, "Karvo Worlds") {
+MainDialog::MainDialog() : wxDialog(nullptr, wxID_ANY, "Karvo Worlds")
+{
     SetIcons(programIcons());
     SetClientSize(ConvertDialogToPixels(wxSize(dialogWidth, dialogHeight)));
     createControls();
@@ -67,8 +71,9 @@ MainDialog::MainDialog()
 }
 
 // Lays out every control where the classic dialog had it; creation order is the tab order.
-void MainDialog::createControls() {
-    wxButton* saveButton = placed<wxButton>(this, 140, 20, 50, 14, wxID_OK, "&Save && Run");
+void MainDialog::createControls()
+{
+    wxButton *saveButton = placed<wxButton>(this, 140, 20, 50, 14, wxID_OK, "&Save && Run");
     saveButton->SetDefault();
     placed<wxButton>(this, 140, 40, 50, 14, wxID_CANCEL, "&Exit");
 
@@ -83,7 +88,7 @@ void MainDialog::createControls() {
     placed<wxStaticBox>(this, 5, 70, 200, 50, wxID_ANY, "HardSID Support");
     hardSidBox = placedMark<wxCheckBox>(this, 10, 80, 90, 10, "Enable &HardSID Support");
     placed<wxStaticBox>(this, 10, 90, 190, 25, wxID_ANY, "Location of the in-game SID file");
-    wxButton* changeButton = placed<wxButton>(this, 15, 100, 35, 12, wxID_ANY, "&Change");
+    wxButton *changeButton = placed<wxButton>(this, 15, 100, 35, 12, wxID_ANY, "&Change");
     tunePathField = placed<wxTextCtrl>(this, 55, 100, 140, 12, wxID_ANY, wxString());
     tunePathField->SetMaxLength(maxTunePathBytes);
 
@@ -92,21 +97,23 @@ void MainDialog::createControls() {
     placed<wxStaticText>(this, 120, 60, 85, 10, wxID_ANY, "Made by the Karvo team",
                          wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
 
-    wxButton* aboutButton = placed<wxButton>(this, 115, 124, 90, 14, wxID_ANY,
-                                             wxString::FromUTF8("Inf&o über KarvoSetup..."));
+    wxButton *aboutButton =
+        placed<wxButton>(this, 115, 124, 90, 14, wxID_ANY, wxString::FromUTF8("Inf&o über KarvoSetup..."));
 
     for (int choice = 0; choice < 3; ++choice)
-        rateButtons[choice]->Bind(wxEVT_RADIOBUTTON, [this, choice](wxCommandEvent&) { onRateChosen(choice); });
-    changeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onChangeTuneFile(); });
-    aboutButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { showAboutBox(this); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onSaveAndRun(); }, wxID_OK);
+        rateButtons[choice]->Bind(wxEVT_RADIOBUTTON, [this, choice](wxCommandEvent &) { onRateChosen(choice); });
+    changeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { onChangeTuneFile(); });
+    aboutButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { showAboutBox(this); });
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent &) { onSaveAndRun(); }, wxID_OK);
 
     // As in the classic dialog, the first control has the focus.
     saveButton->SetFocus();
 }
 
 // Puts the loaded settings into the radio buttons, check boxes and path field.
-void MainDialog::showSettings() {
+void MainDialog::showSettings()
+{
     rateButtons[settings.rateChoice]->SetValue(true);
     overrideBox->SetValue(settings.displayOverride);
     hardSidBox->SetValue(settings.hardSidEnabled);
@@ -115,20 +122,23 @@ void MainDialog::showSettings() {
 }
 
 // A radio button picks the mixing rate.
-void MainDialog::onRateChosen(int choice) {
+void MainDialog::onRateChosen(int choice)
+{
     settings.rateChoice = choice;
 }
 
 // Lets the user pick the tune file; the working directory is put back whatever the outcome,
 // because the settings file and the game are found through it.
-void MainDialog::onChangeTuneFile() {
+void MainDialog::onChangeTuneFile()
+{
     const wxString workingDirectory = wxGetCwd();
     wxString startFolder = workingDirectory;
     wxFileName current(tunePathField->GetValue());
-    if (current.IsAbsolute() && current.DirExists()) startFolder = current.GetPath();
+    if (current.IsAbsolute() && current.DirExists())
+        startFolder = current.GetPath();
 
 #ifdef __WXGTK__
-    const bool anyCase = true;  // GTK compares names case-sensitively; .sid files must show too
+    const bool anyCase = true;   // GTK compares names case-sensitively; .sid files must show too
 #else
     const bool anyCase = false;
 #endif
@@ -137,11 +147,13 @@ void MainDialog::onChangeTuneFile() {
     const int answer = chooser.ShowModal();
     const wxString chosen = chooser.GetPath();
     wxSetWorkingDirectory(workingDirectory);
-    if (answer != wxID_OK) return;
+    if (answer != wxID_OK)
+        return;
 
     if (std::string(chosen.utf8_str()).size() > maxTunePathBytes) {
         wxMessageBox(wxString::Format("The path of this file is too long for the game "
-                                      "(at most %zu characters):\n\n%s", maxTunePathBytes, chosen),
+                                      "(at most %zu characters):\n\n%s",
+                                      maxTunePathBytes, chosen),
                      "Karvo Worlds", wxOK | wxICON_WARNING, this);
         return;
     }
@@ -149,14 +161,17 @@ void MainDialog::onChangeTuneFile() {
 }
 
 // The path to store: untouched bytes if the field still shows what was loaded, else UTF-8.
-std::string MainDialog::tunePathBytes() const {
+std::string MainDialog::tunePathBytes() const
+{
     const wxString text = tunePathField->GetValue();
-    if (text == loadedTunePathText) return settings.tunePath;
+    if (text == loadedTunePathText)
+        return settings.tunePath;
     return std::string(text.utf8_str());
 }
 
 // Saves the settings and closes for the game to start; a failed save keeps the dialog open.
-void MainDialog::onSaveAndRun() {
+void MainDialog::onSaveAndRun()
+{
     settings.displayOverride = overrideBox->GetValue();
     settings.hardSidEnabled = hardSidBox->GetValue();
     settings.tunePath = cutTunePath(tunePathBytes());

@@ -23,10 +23,10 @@ private:
     void onSaveAndRun();
     std::string tunePathBytes() const;
 
-    SetupSettings settings;          // as loaded, then as the user leaves it
-    wxString loadedTunePathText;     // the path as first shown, to write back its bytes untouched
-    wxCheckBox* overrideBox = nullptr;
-    wxRadioButton* rateButtons[3] = {};
-    wxCheckBox* hardSidBox = nullptr;
-    wxTextCtrl* tunePathField = nullptr;
+    SetupSettings settings;   // as loaded, then as the user leaves it
+    wxString loadedTunePathText;   // the path as first shown, to write back its bytes untouched
+    wxCheckBox *overrideBox = nullptr;
+    wxRadioButton *rateButtons[3] = {};
+    wxCheckBox *hardSidBox = nullptr;
+    wxTextCtrl *tunePathField = nullptr;
 };

@@ -6,7 +6,8 @@
 #include "assets/setup/karvo_setup_32.xpm"
 
 // Both sizes of the gem icon, so the title bar and the task switcher each get a sharp one.
-wxIconBundle programIcons() {
+wxIconBundle programIcons()
+{
     wxIconBundle icons;
     icons.AddIcon(wxIcon(karvoSetupIcon16));
     icons.AddIcon(wxIcon(karvoSetupIcon32));
@@ -14,6 +15,7 @@ wxIconBundle programIcons() {
 }
 
 // The large gem, drawn in the about box.
-wxBitmap programIconBitmap() {
+wxBitmap programIconBitmap()
+{
     return wxBitmap(karvoSetupIcon32);
 }

@@ -14,13 +14,16 @@
 #endif
 
 // Maps a stored rate byte to a radio button; the game plays anything unknown at 44100 Hz.
-int rateChoiceFromByte(int byte) {
-    if (byte == rate22050 || byte == rate11025) return byte;
+int rateChoiceFromByte(int byte)
+{
+    if (byte == rate22050 || byte == rate11025)
+        return byte;
     return rate44100;
 }
 
 // The file's bytes are read and written by the game's own settings code, so both programs agree.
-SetupSettings settingsFromBytes(std::string_view bytes) {
+SetupSettings settingsFromBytes(std::string_view bytes)
+{
     StoredSettings stored = parseSettingsBytes(bytes);
     SetupSettings settings;
     settings.rateChoice = rateChoiceFromByte(stored.rateCode);
@@ -30,7 +33,8 @@ SetupSettings settingsFromBytes(std::string_view bytes) {
     return settings;
 }
 
-std::string settingsToBytes(const SetupSettings& settings) {
+std::string settingsToBytes(const SetupSettings &settings)
+{
     StoredSettings stored;
     stored.rateCode = rateChoiceFromByte(settings.rateChoice);
     stored.displayOverride = settings.displayOverride;
@@ -40,37 +44,44 @@ std::string settingsToBytes(const SetupSettings& settings) {
 }
 
 // Reads the whole settings file in binary; nothing if it cannot be opened or read.
-std::optional<SetupSettings> readSettingsFile(const std::filesystem::path& file) {
-    std::FILE* in = std::fopen(file.string().c_str(), "rb");
-    if (!in) return std::nullopt;
+std::optional<SetupSettings> readSettingsFile(const std::filesystem::path &file)
+{
+    std::FILE *in = std::fopen(file.string().c_str(), "rb");
+    if (!in)
+        return std::nullopt;
     std::string bytes;
     char buffer[512];
     std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, count);
-    const bool failed = std::ferror(in) != 0;  // e.g. a folder where the file should be
+    while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, count);
+    const bool failed = std::ferror(in) != 0;   // e.g. a folder where the file should be
     std::fclose(in);
-    if (failed) return std::nullopt;
+    if (failed)
+        return std::nullopt;
     return settingsFromBytes(bytes);
 }
 
 // The dialog's starting state: the file's settings, or 44100 Hz, both boxes clear and no path.
-SetupSettings loadSettingsOrDefaults(const std::filesystem::path& file) {
+SetupSettings loadSettingsOrDefaults(const std::filesystem::path &file)
+{
     return readSettingsFile(file).value_or(SetupSettings{});
 }
 
 // Writes the bytes to a fresh temporary file beside the target and renames it into place.
-SaveResult writeSettingsFile(const std::filesystem::path& file, const SetupSettings& settings) {
+SaveResult writeSettingsFile(const std::filesystem::path &file, const SetupSettings &settings)
+{
     const std::string bytes = settingsToBytes(settings);
     std::filesystem::path temp = file;
     temp += ".saving-" + std::to_string(currentProcessId());
 
-    std::FILE* out = std::fopen(temp.string().c_str(), "wbx");
+    std::FILE *out = std::fopen(temp.string().c_str(), "wbx");
     if (!out && errno == EEXIST) {
         // Left behind by an earlier run of this same process id; it is ours to replace.
         std::remove(temp.string().c_str());
         out = std::fopen(temp.string().c_str(), "wbx");
     }
-    if (!out) return {false, std::strerror(errno)};
+    if (!out)
+        return {false, std::strerror(errno)};
 
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     int writeError = written ? 0 : errno;

@@ -9,7 +9,7 @@
 
 #include "core/settings.h"
 
-constexpr const char* settingsFileName = "KarvoWorlds.ini";
+constexpr const char *settingsFileName = "KarvoWorlds.ini";
 
 // Mixing-rate choices, in the order of the radio buttons and as stored in byte 0.
 enum RateChoice { rate44100 = 0, rate22050 = 1, rate11025 = 2 };
@@ -18,12 +18,12 @@ struct SetupSettings {
     int rateChoice = rate44100;
     bool displayOverride = false;
     bool hardSidEnabled = false;
-    std::string tunePath;  // bytes as stored, at most maxTunePathBytes
+    std::string tunePath;   // bytes as stored, at most maxTunePathBytes
 };
 
 struct SaveResult {
     bool saved = false;
-    std::string reason;  // why not, for the message box
+    std::string reason;   // why not, for the message box
 };
 
 // Turns a stored rate byte into a radio-button choice; unknown codes play at 44100 Hz in the game.
@@ -33,13 +33,13 @@ int rateChoiceFromByte(int byte);
 SetupSettings settingsFromBytes(std::string_view bytes);
 
 // Lays the settings out as the file's bytes.
-std::string settingsToBytes(const SetupSettings& settings);
+std::string settingsToBytes(const SetupSettings &settings);
 
 // Reads the settings file; nothing when it cannot be opened.
-std::optional<SetupSettings> readSettingsFile(const std::filesystem::path& file);
+std::optional<SetupSettings> readSettingsFile(const std::filesystem::path &file);
 
 // Reads the settings file, or gives the defaults when there is none.
-SetupSettings loadSettingsOrDefaults(const std::filesystem::path& file);
+SetupSettings loadSettingsOrDefaults(const std::filesystem::path &file);
 
 // Writes the settings file through a temporary name, so a failed save never leaves half a file.
-SaveResult writeSettingsFile(const std::filesystem::path& file, const SetupSettings& settings);
+SaveResult writeSettingsFile(const std::filesystem::path &file, const SetupSettings &settings);

@@ -9,13 +9,15 @@
 class SetupApp : public wxApp {
 public:
     // Runs the dialog once; "Save & Run" starts the game, anything else just ends.
-    int OnRun() override {
+    int OnRun() override
+    {
         int answer = wxID_CANCEL;
         {
             MainDialog dialog;
             answer = dialog.ShowModal();
         }
-        if (answer != wxID_OK) return 0;
+        if (answer != wxID_OK)
+            return 0;
         GameStart start = startGame();
         if (!start.started) {
             std::fprintf(stderr, "KarvoSetup: could not start %s: %s\n", gameProgramName, start.reason.c_str());

@@ -3,7 +3,8 @@
 #include <cctype>
 
 // Replaces every letter by a bracket of its two cases; other characters stay as they are.
-std::string anyCasePattern(std::string_view pattern) {
+std::string anyCasePattern(std::string_view pattern)
+{
     std::string result;
     for (char c : pattern) {
         unsigned char u = static_cast<unsigned char>(c);
@@ -20,7 +21,8 @@ std::string anyCasePattern(std::string_view pattern) {
 }
 
 // One entry: "SID-Files (*.SID) " showing *.SID files.
-std::string sidFileWildcard(bool anyCase) {
+std::string sidFileWildcard(bool anyCase)
+{
     std::string pattern = anyCase ? anyCasePattern(sidFilterPattern) : std::string(sidFilterPattern);
     return std::string(sidFilterDescription) + "|" + pattern;
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Description and pattern exactly as the chooser shows them.
-constexpr const char* sidFilterDescription = "SID-Files (*.SID) ";
-constexpr const char* sidFilterPattern = "*.SID";
+constexpr const char *sidFilterDescription = "SID-Files (*.SID) ";
+constexpr const char *sidFilterPattern = "*.SID";
 
 // Turns a pattern into one that matches letters of either case ("*.SID" -> "*.[sS][iI][dD]"),
 // for file choosers that compare names case-sensitively.

@@ -11,9 +11,7 @@
 
 ShutdownHooks shutdownHooks;
 
-// ============================================================================
-// shutdown: stop the C64 player, release the display; safe to repeat
-// ============================================================================
+// Stop the C64 player, release the display; safe to repeat
 void shutdown()
 {
     shell.shutdownCount++;
@@ -22,9 +20,7 @@ void shutdown()
     releaseDisplay();
 }
 
-// ============================================================================
-// endGameNow: the close button at any moment: music, kit, tune, display, exit 0
-// ============================================================================
+// The close button at any moment: music, kit, tune, display, exit 0.
 // Files the game writes are always complete (written aside and renamed), so
 // ending between two frames loses nothing.
 static void closeNow()
@@ -35,9 +31,7 @@ static void closeNow()
     destroyWindow();
 }
 
-// ============================================================================
-// fatalErrorReport: everything of a fatal error but the exit
-// ============================================================================
+// Everything of a fatal error but the exit
 void fatalErrorReport(const char *text)
 {
     bool hadDisplay = display.displayObject;

@@ -12,9 +12,7 @@
 
 FlowHooks flowHooks;
 
-// ============================================================================
-// themeOfStage: the stages that open a new world
-// ============================================================================
+// The stages that open a new world
 int themeOfStage(int stage)
 {
     switch (stage) {
@@ -28,9 +26,7 @@ int themeOfStage(int stage)
     }
 }
 
-// ============================================================================
-// quitGame: music, sound kit, keyboard and C64 player, each let go once
-// ============================================================================
+// Music, sound kit, keyboard and C64 player, each let go once
 static void quitGame()
 {
     stopAndFreeMusic();
@@ -39,9 +35,7 @@ static void quitGame()
     sidPlayer.stop();
 }
 
-// ============================================================================
-// playGame: the stage loop of one game; false when the window was closed
-// ============================================================================
+// The stage loop of one game; false when the window was closed
 static bool playGame()
 {
     game.stage = 1;
@@ -88,9 +82,7 @@ static bool playGame()
     return true;
 }
 
-// ============================================================================
-// runGameFlow: title, demos and games until the player quits
-// ============================================================================
+// Title, demos and games until the player quits
 void runGameFlow()
 {
     for (;;) {

@@ -16,4 +16,4 @@ struct FlowHooks {
 extern FlowHooks flowHooks;
 
 void runGameFlow();
-int themeOfStage(int stage);              // the theme a stage number switches to, -1 for none
+int themeOfStage(int stage);   // the theme a stage number switches to, -1 for none

@@ -7,18 +7,14 @@
 
 Shell shell;
 
-// ============================================================================
-// postMessage: a message to the back of the queue
-// ============================================================================
+// A message to the back of the queue
 void postMessage(int type, int param)
 {
     if (shell.postedCount < 16)
         shell.posted[shell.postedCount++] = Message{type, param};
 }
 
-// ============================================================================
-// peekMessage / getMessage / waitMessage: the queue, posted messages first
-// ============================================================================
+// The queue, posted messages first
 bool peekMessage()
 {
     return shell.postedCount > 0 || platPeekEvent();
@@ -45,18 +41,10 @@ bool getMessage(Message *m)
             continue;
         }
         switch (ev.type) {
-        case PLAT_EV_CLOSE:
-            *m = Message{MSG_CLOSE, 0};
-            return true;
-        case PLAT_EV_ACTIVATE:
-            *m = Message{MSG_ACTIVATEAPP, ev.param};
-            return true;
-        case PLAT_EV_KEYDOWN:
-            *m = Message{MSG_KEYDOWN, ev.param};
-            return true;
-        default:
-            *m = Message{MSG_NONE, 0};
-            return true;
+        case PLAT_EV_CLOSE: *m = Message{MSG_CLOSE, 0}; return true;
+        case PLAT_EV_ACTIVATE: *m = Message{MSG_ACTIVATEAPP, ev.param}; return true;
+        case PLAT_EV_KEYDOWN: *m = Message{MSG_KEYDOWN, ev.param}; return true;
+        default: *m = Message{MSG_NONE, 0}; return true;
         }
     }
 }
@@ -67,9 +55,7 @@ void waitMessage()
         platWaitEvent();
 }
 
-// ============================================================================
-// destroyWindow: the window goes; its procedure hears of it at once
-// ============================================================================
+// The window goes; its procedure hears of it at once
 void destroyWindow()
 {
     if (!shell.windowExists)
@@ -78,9 +64,7 @@ void destroyWindow()
     windowProc(Message{MSG_DESTROY, 0});
 }
 
-// ============================================================================
-// windowProc: the game window's answer to each message
-// ============================================================================
+// The game window's answer to each message
 void windowProc(const Message &m)
 {
     switch (m.type) {
@@ -90,24 +74,17 @@ void windowProc(const Message &m)
         shutdown();
         postMessage(MSG_QUIT, 0);
         break;
-    case MSG_ACTIVATEAPP:
-        shell.appActive = m.param;
-        break;
-    case MSG_SETCURSOR:
-        platShowCursor(false);
-        return;
+    case MSG_ACTIVATEAPP: shell.appActive = m.param; break;
+    case MSG_SETCURSOR: platShowCursor(false); return;
     case MSG_KEYDOWN:
         if (m.param == DIK_F12)
             postMessage(MSG_CLOSE, 0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-// ============================================================================
-// dispatchMessage: the window procedure, then the default handling
-// ============================================================================
+// The window procedure, then the default handling
 void dispatchMessage(const Message &m)
 {
     windowProc(m);
@@ -115,9 +92,7 @@ void dispatchMessage(const Message &m)
         destroyWindow();
 }
 
-// ============================================================================
-// pumpMessages: let waiting messages through between stage attempts
-// ============================================================================
+// Let waiting messages through between stage attempts
 bool pumpMessages()
 {
     // Every look counts, waiting or not, so the pump always returns promptly.
@@ -132,9 +107,7 @@ bool pumpMessages()
     return !windowClosed();
 }
 
-// ============================================================================
-// runMainLoop: messages until quit; the game flow once the game is active
-// ============================================================================
+// Messages until quit; the game flow once the game is active
 int runMainLoop()
 {
     for (;;) {

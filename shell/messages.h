@@ -4,12 +4,12 @@
 
 enum MessageType {
     MSG_NONE,
-    MSG_QUIT,         // ends the main loop
-    MSG_CLOSE,        // close request: its default handling destroys the window
-    MSG_DESTROY,      // the window is being destroyed
-    MSG_ACTIVATEAPP,  // param non-zero when the game became the active application
+    MSG_QUIT,   // ends the main loop
+    MSG_CLOSE,   // close request: its default handling destroys the window
+    MSG_DESTROY,   // the window is being destroyed
+    MSG_ACTIVATEAPP,   // param non-zero when the game became the active application
     MSG_SETCURSOR,
-    MSG_KEYDOWN,      // param: key code (DirectInput numbering)
+    MSG_KEYDOWN,   // param: key code (DirectInput numbering)
 };
 
 struct Message {
@@ -18,20 +18,20 @@ struct Message {
 };
 
 struct Shell {
-    int appActive;           // set while the game window is the active one
+    int appActive;   // set while the game window is the active one
     bool windowExists;
     bool flowHasRun;
     int destroyCount;
     int shutdownCount;
-    Message posted[16];      // posted messages wait ahead of the system's
+    Message posted[16];   // posted messages wait ahead of the system's
     int postedCount;
-    void (*gameFlow)();      // run once the game is active
+    void (*gameFlow)();   // run once the game is active
 };
 
 extern Shell shell;
 
 bool peekMessage();
-bool getMessage(Message *m);     // false when the message is the quit message
+bool getMessage(Message *m);   // false when the message is the quit message
 void waitMessage();
 void postMessage(int type, int param);
 void dispatchMessage(const Message &m);

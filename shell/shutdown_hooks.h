@@ -3,7 +3,7 @@
 
 struct ShutdownHooks {
     void (*stopSidPlayer)();
-    void (*stopMusic)();      // music and sound kit, when the game ends early
+    void (*stopMusic)();   // music and sound kit, when the game ends early
 };
 
 extern ShutdownHooks shutdownHooks;

@@ -25,9 +25,7 @@
 #include "shell/shutdown_hooks.h"
 #include "sound/sound.h"
 
-// ============================================================================
-// startSoundKit: the kit's start-up calls, in order, results unchecked
-// ============================================================================
+// The kit's start-up calls, in order, results unchecked
 void startSoundKit()
 {
     soundStartup();
@@ -70,9 +68,7 @@ static void stopMusicAndKit()
     soundClose();
 }
 
-// ============================================================================
-// connectScreens: the flow's screens and what follows a game over
-// ============================================================================
+// The flow's screens and what follows a game over
 void connectScreens()
 {
     flowHooks.titleScreen = titleScreenOfTheFlow;
@@ -88,9 +84,7 @@ void connectScreens()
         shell.gameFlow = runGameFlow;
 }
 
-// ============================================================================
-// gameMain: start-up, then messages until the game ends
-// ============================================================================
+// Start-up, then messages until the game ends
 int gameMain()
 {
     resetGameState();

@@ -17,9 +17,7 @@ struct FlowReplay {
 
 static FlowReplay flowReplay;
 
-// ============================================================================
-// scriptKeys: the keys of the frame about to be shown
-// ============================================================================
+// The keys of the frame about to be shown
 static void scriptKeys(uint8_t keys[256], void *)
 {
     memset(keys, 0, 256);
@@ -34,9 +32,7 @@ static void scriptKeys(uint8_t keys[256], void *)
     }
 }
 
-// ============================================================================
-// flowReportJson: the game's state and the music it loaded
-// ============================================================================
+// The game's state and the music it loaded
 std::string flowReportJson(const char *end)
 {
     nlohmann::json modules = nlohmann::json::array();
@@ -61,9 +57,7 @@ std::string flowReportJson(const char *end)
     return report.dump();
 }
 
-// ============================================================================
-// cutAtFrameLimit: the report, then the end, once enough frames were shown
-// ============================================================================
+// The report, then the end, once enough frames were shown
 static void cutAtFrameLimit(const uint16_t *, int, void *)
 {
     if (headless.framesPaced < flowReplay.options.maxFrames)
@@ -73,9 +67,7 @@ static void cutAtFrameLimit(const uint16_t *, int, void *)
     exit(0);
 }
 
-// ============================================================================
-// runFlowReplay: start-up and the main loop, the game active from the start
-// ============================================================================
+// Start-up and the main loop, the game active from the start
 int runFlowReplay(const FlowReplayOptions &options)
 {
     flowReplay.options = options;
