@@ -58,15 +58,10 @@ int main(int argc, char **argv)
         double start = platSeconds();
         soundPlaySample(s, 28, 255, 8000, 64, 0);
         calls.push_back(platSeconds() - start);
-        // The voice moves once the audio thread has mixed its first frames.
-        for (;;) {
-            soundLock();
-            bool mixed = soundKit.voices[28].position != 0 || soundKit.voices[28].sample == 0;
-            soundUnlock();
-            if (mixed)
-                break;
+        // The play call's command is done once the render that applied it has finished.
+        uint64_t ticket = soundKit.commands.queued.load();
+        while (!commandQueueDone(soundKit.commands, ticket))
             SDL_Delay(0);
-        }
         waits.push_back(platSeconds() - start);
     }
     if (music) {

@@ -1,6 +1,7 @@
 // The sound kit's calls, in the order the game makes them: start-up, options,
 // output, channels, loading samples and modules, playing, stopping, closing.
 #include <libopenmpt/libopenmpt.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -38,9 +39,61 @@ void soundLogClear(bool enabled)
     soundCallLog.dropped = 0;
 }
 
+// ============================================================================
+// sendCommand: a play or stop call on its way to the mixer; without a device it
+// takes effect at once. Returns its ticket, 0 when the queue was full.
+// ============================================================================
+static uint64_t sendCommand(const SoundCommand &c, bool essential)
+{
+    uint64_t ticket = commandQueuePush(soundKit.commands, c, essential);
+    if (!ticket && !soundKit.queueFullReported) {
+        // Only a stalled audio device lets the queue fill up.
+        fprintf(stderr, "sound: the audio device has stopped taking sound; play and stop calls are lost\n");
+        soundKit.queueFullReported = true;
+    }
+    if (!soundKit.deviceOpen)
+        mixerApplyCommands();
+    return ticket;
+}
+
+// ============================================================================
+// destroyFreedModules: the freed modules the mixer is done with (all of them
+// once no audio thread is left)
+// ============================================================================
+static void destroyFreedModules(bool all)
+{
+    std::vector<FreedModule> &freed = soundKit.freedModules;
+    for (size_t i = 0; i < freed.size();) {
+        if (all || commandQueueDone(soundKit.commands, freed[i].ticket)) {
+            openmpt_module_destroy(freed[i].mod);
+            freed.erase(freed.begin() + (long)i);
+        } else {
+            i++;
+        }
+    }
+}
+
+// ============================================================================
+// reportRenderError: libopenmpt's complaint from a render, said once
+// ============================================================================
+static void reportRenderError()
+{
+    int error = soundKit.renderError.exchange(OPENMPT_ERROR_OK);
+    if (error == OPENMPT_ERROR_OK)
+        return;
+    const char *text = openmpt_error_string(error);
+    fprintf(stderr, "sound: the music could not be rendered: %s (libopenmpt error %d)\n", text ? text : "?", error);
+    openmpt_free_string(text);
+}
+
+// The device's thread: silence until soundInit has set the kit up for it.
 static void mixFromDevice(int16_t *stereo, int frames, void *)
 {
-    soundRender(stereo, frames);
+    if (!soundKit.deviceReady.load(std::memory_order_acquire)) {
+        memset(stereo, 0, sizeof(int16_t) * 2 * (size_t)frames);
+        return;
+    }
+    mixerRender(stereo, frames);
 }
 
 // ============================================================================
@@ -48,7 +101,6 @@ static void mixFromDevice(int16_t *stereo, int frames, void *)
 // ============================================================================
 void soundStartup()
 {
-    std::lock_guard<std::mutex> g(soundKit.lock);
     memset(soundKit.options, 0, sizeof soundKit.options);
     soundKit.options[SOUND_OPTION_MIXRATE] = 44100;
     soundKit.started = true;
@@ -71,10 +123,11 @@ bool soundInit()
     soundKit.rate = rate;
     soundKit.initialised = true;
     int obtained = rate;
+    // The device's thread starts inside platAudioOpen but mixes nothing before deviceReady.
     soundKit.deviceOpen = platAudioOpen(rate, mixFromDevice, nullptr, &obtained);
     if (soundKit.deviceOpen) {
-        std::lock_guard<std::mutex> g(soundKit.lock);
         soundKit.rate = obtained;
+        soundKit.deviceReady.store(true, std::memory_order_release);
     }
     logCall(SOUND_CALL_INIT, nullptr, soundKit.deviceOpen);
     return soundKit.deviceOpen;
@@ -114,7 +167,6 @@ SoundSample soundLoadRawSample(const char *path, int format, int loop)
     std::vector<uint8_t> bytes;
     int handle = 0;
     if (readWholeFile(path, bytes)) {
-        std::lock_guard<std::mutex> g(soundKit.lock);
         for (int i = 1; i < SOUND_MAX_SAMPLES; i++)
             if (!soundKit.samples[i].used) {
                 RawSample &s = soundKit.samples[i];
@@ -131,29 +183,48 @@ SoundSample soundLoadRawSample(const char *path, int format, int loop)
 }
 
 // ============================================================================
-// soundLoadModule: an XM module through libopenmpt; 0 when it will not load
+// soundLoadModule: an XM module through libopenmpt; 0 when it will not load,
+// and on standard error why not
 // ============================================================================
 static void ignoreModuleLog(const char *, void *) {}
 
+static openmpt_module *createModule(const char *path, const std::vector<uint8_t> &bytes)
+{
+    int error = OPENMPT_ERROR_OK;
+    const char *message = nullptr;
+    // Errors are stored in the module, for the mixer to pick up, rather than logged.
+    openmpt_module *mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), ignoreModuleLog, nullptr,
+                                                             openmpt_error_func_store, nullptr, &error, &message,
+                                                             nullptr);
+    if (!mod) {
+        const char *text = openmpt_error_string(error);
+        fprintf(stderr, "sound: module \"%s\" could not be loaded: %s (%s)\n", path, text ? text : "?",
+                message ? message : "no details");
+        openmpt_free_string(text);
+    }
+    openmpt_free_string(message);
+    return mod;
+}
+
 SoundModule soundLoadModule(const char *path)
 {
+    destroyFreedModules(false);
     std::vector<uint8_t> bytes;
     int handle = 0;
-    if (readWholeFile(path, bytes)) {
-        int error = 0;
-        openmpt_module *mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), ignoreModuleLog, nullptr,
-                                                                 nullptr, nullptr, &error, nullptr, nullptr);
-        if (mod) {
-            std::lock_guard<std::mutex> g(soundKit.lock);
-            for (int i = 1; i < SOUND_MAX_MODULES; i++)
-                if (!soundKit.modules[i].used) {
-                    soundKit.modules[i].used = true;
-                    soundKit.modules[i].mod = mod;
-                    handle = i;
-                    break;
-                }
-            if (!handle)
-                openmpt_module_destroy(mod);
+    if (!readWholeFile(path, bytes)) {
+        fprintf(stderr, "sound: module \"%s\" could not be read\n", path);
+    } else if (openmpt_module *mod = createModule(path, bytes)) {
+        for (int i = 1; i < SOUND_MAX_MODULES; i++)
+            if (!soundKit.modules[i].used) {
+                soundKit.modules[i].used = true;
+                soundKit.modules[i].mod = mod;
+                handle = i;
+                break;
+            }
+        if (!handle) {
+            fprintf(stderr, "sound: module \"%s\" not loaded: all %d places are taken\n", path,
+                    SOUND_MAX_MODULES - 1);
+            openmpt_module_destroy(mod);
         }
     }
     logCall(SOUND_CALL_LOAD_MODULE, path, handle);
@@ -166,15 +237,14 @@ SoundModule soundLoadModule(const char *path)
 SoundPlayback soundPlayModule(SoundModule module, int loop)
 {
     int playback = 0;
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        if (module > 0 && module < SOUND_MAX_MODULES && soundKit.modules[module].used) {
-            openmpt_module *mod = soundKit.modules[module].mod;
-            openmpt_module_set_repeat_count(mod, loop ? -1 : 0);
-            openmpt_module_set_position_seconds(mod, 0.0);
-            soundKit.playingModule = module;
-            playback = module;
-        }
+    if (module > 0 && module < SOUND_MAX_MODULES && soundKit.modules[module].used) {
+        SoundCommand c = {};
+        c.kind = SOUND_COMMAND_PLAY_MODULE;
+        c.module = soundKit.modules[module].mod;
+        c.loop = loop != 0;
+        sendCommand(c, true);
+        soundKit.requestedModule = module;
+        playback = module;
     }
     logCall(SOUND_CALL_PLAY_MODULE, nullptr, module, loop, playback);
     return playback;
@@ -182,25 +252,34 @@ SoundPlayback soundPlayModule(SoundModule module, int loop)
 
 void soundStopModule(SoundPlayback playback)
 {
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        if (playback != 0 && soundKit.playingModule == playback)
-            soundKit.playingModule = 0;
+    if (playback != 0 && soundKit.requestedModule == playback) {
+        SoundCommand c = {};
+        c.kind = SOUND_COMMAND_STOP_MODULE;
+        c.module = soundKit.modules[playback].mod;
+        sendCommand(c, true);
+        soundKit.requestedModule = 0;
     }
     logCall(SOUND_CALL_STOP_MODULE, nullptr, playback);
 }
 
+// ============================================================================
+// soundFreeModule: the handle is free at once; the module itself goes when the
+// mixer has finished with it
+// ============================================================================
 void soundFreeModule(SoundModule module)
 {
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        if (module > 0 && module < SOUND_MAX_MODULES && soundKit.modules[module].used) {
-            if (soundKit.playingModule == module)
-                soundKit.playingModule = 0;
-            openmpt_module_destroy(soundKit.modules[module].mod);
-            soundKit.modules[module] = LoadedModule{};
-        }
+    if (module > 0 && module < SOUND_MAX_MODULES && soundKit.modules[module].used) {
+        if (soundKit.requestedModule == module)
+            soundKit.requestedModule = 0;
+        // Sent even when it is not playing: its ticket tells when no render holds the module.
+        SoundCommand c = {};
+        c.kind = SOUND_COMMAND_STOP_MODULE;
+        c.module = soundKit.modules[module].mod;
+        uint64_t ticket = sendCommand(c, true);
+        soundKit.freedModules.push_back({c.module, ticket ? ticket : UINT64_MAX});
+        soundKit.modules[module] = LoadedModule{};
     }
+    destroyFreedModules(false);
     logCall(SOUND_CALL_FREE_MODULE, nullptr, module);
 }
 
@@ -209,26 +288,32 @@ void soundFreeModule(SoundModule module)
 // ============================================================================
 void soundPlaySample(SoundSample sample, int channel, int priority, int rate, int volume, int panning)
 {
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        if (sample > 0 && sample < SOUND_MAX_SAMPLES && soundKit.samples[sample].used && channel >= 0 &&
-            channel < SOUND_CHANNELS && rate > 0 && soundKit.rate > 0) {
-            Voice &v = soundKit.voices[channel];
-            v.sample = sample;
-            v.position = 0;
-            v.step = ((uint64_t)rate << 32) / (uint64_t)soundKit.rate;
-            v.volume = volume < 0 ? 0 : volume > 64 ? 64 : volume;
-            v.panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
-        }
+    if (sample > 0 && sample < SOUND_MAX_SAMPLES && soundKit.samples[sample].used && channel >= 0 &&
+        channel < SOUND_CHANNELS && rate > 0 && soundKit.rate > 0) {
+        const RawSample &s = soundKit.samples[sample];
+        SoundCommand c = {};
+        c.kind = SOUND_COMMAND_PLAY_SAMPLE;
+        c.channel = channel;
+        c.voice.sample = sample;
+        c.voice.data = s.data;
+        c.voice.length = s.length;
+        c.voice.step = ((uint64_t)rate << 32) / (uint64_t)soundKit.rate;
+        c.voice.volume = volume < 0 ? 0 : volume > 64 ? 64 : volume;
+        c.voice.panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
+        // A late effect is worse than none: when the queue is nearly full it is dropped.
+        sendCommand(c, false);
     }
     logCall(SOUND_CALL_PLAY_SAMPLE, nullptr, sample, channel, priority, rate, volume, panning);
 }
 
 // ============================================================================
-// soundPoll: the frame's turn; the device pulls its sound on its own thread
+// soundPoll: the frame's turn; the device pulls its sound on its own thread,
+// and the game thread tidies up after it
 // ============================================================================
 void soundPoll()
 {
+    destroyFreedModules(false);
+    reportRenderError();
     logCall(SOUND_CALL_POLL, nullptr);
 }
 
@@ -237,22 +322,31 @@ void soundPoll()
 // ============================================================================
 void soundClose()
 {
+    // Once the device is closed its thread is gone: the game thread is the mixer's side too.
     platAudioClose();
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        soundKit.deviceOpen = false;
-        soundKit.playingModule = 0;
-        for (Voice &v : soundKit.voices)
-            v = Voice{};
-    }
+    soundKit.deviceReady.store(false, std::memory_order_relaxed);
+    soundKit.deviceOpen = false;
+    mixerApplyCommands();
+    soundKit.mixModule = nullptr;
+    soundKit.requestedModule = 0;
+    for (Voice &v : soundKit.voices)
+        v = Voice{};
+    destroyFreedModules(true);
+    reportRenderError();
+    soundKit.queueFullReported = false;
     logCall(SOUND_CALL_CLOSE, nullptr);
 }
 
+// ============================================================================
+// soundSetStreamSource: the extra stream, from the next render on
+// ============================================================================
 void soundSetStreamSource(SoundStreamRender render, void *user)
 {
-    std::lock_guard<std::mutex> g(soundKit.lock);
-    soundKit.streamRender = render;
-    soundKit.streamUser = user;
+    SoundCommand c = {};
+    c.kind = SOUND_COMMAND_SET_STREAM;
+    c.render = render;
+    c.user = user;
+    sendCommand(c, true);
 }
 
 int soundOutputRate()
@@ -262,16 +356,17 @@ int soundOutputRate()
 
 uint64_t soundFramesMixed()
 {
-    std::lock_guard<std::mutex> g(soundKit.lock);
-    return soundKit.framesMixed;
+    return soundKit.framesMixed.load(std::memory_order_relaxed);
 }
 
-void soundLock()
+// ============================================================================
+// soundRender: the next frames on the calling thread (tools and tests; the
+// device's thread mixes through mixFromDevice)
+// ============================================================================
+void soundRender(int16_t *stereo, int frames)
 {
-    soundKit.lock.lock();
-}
-
-void soundUnlock()
-{
-    soundKit.lock.unlock();
+    if (soundKit.rate <= 0)
+        soundKit.rate = 44100;
+    mixerRender(stereo, frames);
+    reportRenderError();
 }
