@@ -146,6 +146,7 @@ void mixerRender(int16_t *stereo, int frames)
         stereo += n * 2;
         frames -= n;
     }
-    // Only now: a freed module may be destroyed once nothing of this render uses it.
+    // Handed back after mixing, so that a command's ticket also says its sound is out;
+    // a freed module is safe from here (it was let go before the mixing began).
     commandQueueFinish(soundKit.commands, through);
 }
