@@ -1,6 +1,6 @@
 // The sound kit's calls, in the order the game makes them: start-up, options,
-// output, channels, loading samples and modules, playing, stopping, closing.
-#include <libopenmpt/libopenmpt.h>
+// output, channels, loading samples, playing effects, polling, closing; and
+// the game thread's end of the command queue. Modules are in modules.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,10 +14,9 @@ SoundKit soundKit;
 SoundCallLog soundCallLog;
 
 // ============================================================================
-// logCall: note one kit call for tests and tools
+// soundLogCall: note one kit call for tests and tools
 // ============================================================================
-static void logCall(int kind, const char *path, long a0 = 0, long a1 = 0, long a2 = 0, long a3 = 0, long a4 = 0,
-                    long a5 = 0)
+void soundLogCall(int kind, const char *path, long a0, long a1, long a2, long a3, long a4, long a5)
 {
     if (!soundCallLog.enabled || (kind == SOUND_CALL_POLL && !soundCallLog.countPolls))
         return;
@@ -40,10 +39,10 @@ void soundLogClear(bool enabled)
 }
 
 // ============================================================================
-// sendCommand: a play or stop call on its way to the mixer; without a device it
-// takes effect at once. Returns its ticket, 0 when the queue was full.
+// soundSendCommand: a play or stop call on its way to the mixer; without a
+// device it takes effect at once. Returns its ticket, 0 when the queue was full.
 // ============================================================================
-static uint64_t sendCommand(const SoundCommand &c, bool essential)
+uint64_t soundSendCommand(const SoundCommand &c, bool essential)
 {
     uint64_t ticket = commandQueuePush(soundKit.commands, c, essential);
     if (!ticket && !soundKit.queueFullReported) {
@@ -54,36 +53,6 @@ static uint64_t sendCommand(const SoundCommand &c, bool essential)
     if (!soundKit.deviceOpen)
         mixerApplyCommands();
     return ticket;
-}
-
-// ============================================================================
-// destroyFreedModules: the freed modules the mixer is done with (all of them
-// once no audio thread is left)
-// ============================================================================
-static void destroyFreedModules(bool all)
-{
-    std::vector<FreedModule> &freed = soundKit.freedModules;
-    for (size_t i = 0; i < freed.size();) {
-        if (all || commandQueueDone(soundKit.commands, freed[i].ticket)) {
-            openmpt_module_destroy(freed[i].mod);
-            freed.erase(freed.begin() + (long)i);
-        } else {
-            i++;
-        }
-    }
-}
-
-// ============================================================================
-// reportRenderError: libopenmpt's complaint from a render, said once
-// ============================================================================
-static void reportRenderError()
-{
-    int error = soundKit.renderError.exchange(OPENMPT_ERROR_OK);
-    if (error == OPENMPT_ERROR_OK)
-        return;
-    const char *text = openmpt_error_string(error);
-    fprintf(stderr, "sound: the music could not be rendered: %s (libopenmpt error %d)\n", text ? text : "?", error);
-    openmpt_free_string(text);
 }
 
 // The device's thread: silence until soundInit has set the kit up for it.
@@ -104,14 +73,14 @@ void soundStartup()
     memset(soundKit.options, 0, sizeof soundKit.options);
     soundKit.options[SOUND_OPTION_MIXRATE] = 44100;
     soundKit.started = true;
-    logCall(SOUND_CALL_STARTUP, nullptr);
+    soundLogCall(SOUND_CALL_STARTUP, nullptr);
 }
 
 void soundSetOption(int option, intptr_t value)
 {
     if (option >= 0 && option < 16)
         soundKit.options[option] = (int)value;
-    logCall(SOUND_CALL_SET_OPTION, nullptr, option, (long)value);
+    soundLogCall(SOUND_CALL_SET_OPTION, nullptr, option, (long)value);
 }
 
 // ============================================================================
@@ -129,21 +98,21 @@ bool soundInit()
         soundKit.rate = obtained;
         soundKit.deviceReady.store(true, std::memory_order_release);
     }
-    logCall(SOUND_CALL_INIT, nullptr, soundKit.deviceOpen);
+    soundLogCall(SOUND_CALL_INIT, nullptr, soundKit.deviceOpen);
     return soundKit.deviceOpen;
 }
 
 bool soundOpenChannels(int count)
 {
     soundKit.channels = count < SOUND_CHANNELS ? count : SOUND_CHANNELS;
-    logCall(SOUND_CALL_OPEN_CHANNELS, nullptr, count);
+    soundLogCall(SOUND_CALL_OPEN_CHANNELS, nullptr, count);
     return true;
 }
 
 // ============================================================================
-// readWholeFile: a data file's bytes, false when it cannot be read
+// soundReadDataFile: a data file's bytes, false when it cannot be read
 // ============================================================================
-static bool readWholeFile(const char *name, std::vector<uint8_t> &bytes)
+bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes)
 {
     std::string path = resolveDataPath(name);
     FILE *f = fopen(path.c_str(), "rb");
@@ -166,7 +135,7 @@ SoundSample soundLoadRawSample(const char *path, int format, int loop)
 {
     std::vector<uint8_t> bytes;
     int handle = 0;
-    if (readWholeFile(path, bytes)) {
+    if (soundReadDataFile(path, bytes)) {
         for (int i = 1; i < SOUND_MAX_SAMPLES; i++)
             if (!soundKit.samples[i].used) {
                 RawSample &s = soundKit.samples[i];
@@ -178,109 +147,8 @@ SoundSample soundLoadRawSample(const char *path, int format, int loop)
                 break;
             }
     }
-    logCall(SOUND_CALL_LOAD_RAW_SAMPLE, path, format, loop, handle);
+    soundLogCall(SOUND_CALL_LOAD_RAW_SAMPLE, path, format, loop, handle);
     return handle;
-}
-
-// ============================================================================
-// soundLoadModule: an XM module through libopenmpt; 0 when it will not load,
-// and on standard error why not
-// ============================================================================
-static void ignoreModuleLog(const char *, void *) {}
-
-static openmpt_module *createModule(const char *path, const std::vector<uint8_t> &bytes)
-{
-    int error = OPENMPT_ERROR_OK;
-    const char *message = nullptr;
-    // Errors are stored in the module, for the mixer to pick up, rather than logged.
-    openmpt_module *mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), ignoreModuleLog, nullptr,
-                                                             openmpt_error_func_store, nullptr, &error, &message,
-                                                             nullptr);
-    if (!mod) {
-        const char *text = openmpt_error_string(error);
-        fprintf(stderr, "sound: module \"%s\" could not be loaded: %s (%s)\n", path, text ? text : "?",
-                message ? message : "no details");
-        openmpt_free_string(text);
-    }
-    openmpt_free_string(message);
-    return mod;
-}
-
-SoundModule soundLoadModule(const char *path)
-{
-    destroyFreedModules(false);
-    std::vector<uint8_t> bytes;
-    int handle = 0;
-    if (!readWholeFile(path, bytes)) {
-        fprintf(stderr, "sound: module \"%s\" could not be read\n", path);
-    } else if (openmpt_module *mod = createModule(path, bytes)) {
-        for (int i = 1; i < SOUND_MAX_MODULES; i++)
-            if (!soundKit.modules[i].used) {
-                soundKit.modules[i].used = true;
-                soundKit.modules[i].mod = mod;
-                handle = i;
-                break;
-            }
-        if (!handle) {
-            fprintf(stderr, "sound: module \"%s\" not loaded: all %d places are taken\n", path,
-                    SOUND_MAX_MODULES - 1);
-            openmpt_module_destroy(mod);
-        }
-    }
-    logCall(SOUND_CALL_LOAD_MODULE, path, handle);
-    return handle;
-}
-
-// ============================================================================
-// soundPlayModule: start a module from its beginning, looping when asked
-// ============================================================================
-SoundPlayback soundPlayModule(SoundModule module, int loop)
-{
-    int playback = 0;
-    if (module > 0 && module < SOUND_MAX_MODULES && soundKit.modules[module].used) {
-        SoundCommand c = {};
-        c.kind = SOUND_COMMAND_PLAY_MODULE;
-        c.module = soundKit.modules[module].mod;
-        c.loop = loop != 0;
-        sendCommand(c, true);
-        soundKit.requestedModule = module;
-        playback = module;
-    }
-    logCall(SOUND_CALL_PLAY_MODULE, nullptr, module, loop, playback);
-    return playback;
-}
-
-void soundStopModule(SoundPlayback playback)
-{
-    if (playback != 0 && soundKit.requestedModule == playback) {
-        SoundCommand c = {};
-        c.kind = SOUND_COMMAND_STOP_MODULE;
-        c.module = soundKit.modules[playback].mod;
-        sendCommand(c, true);
-        soundKit.requestedModule = 0;
-    }
-    logCall(SOUND_CALL_STOP_MODULE, nullptr, playback);
-}
-
-// ============================================================================
-// soundFreeModule: the handle is free at once; the module itself goes when the
-// mixer has finished with it
-// ============================================================================
-void soundFreeModule(SoundModule module)
-{
-    if (module > 0 && module < SOUND_MAX_MODULES && soundKit.modules[module].used) {
-        if (soundKit.requestedModule == module)
-            soundKit.requestedModule = 0;
-        // Sent even when it is not playing: its ticket tells when no render holds the module.
-        SoundCommand c = {};
-        c.kind = SOUND_COMMAND_STOP_MODULE;
-        c.module = soundKit.modules[module].mod;
-        uint64_t ticket = sendCommand(c, true);
-        soundKit.freedModules.push_back({c.module, ticket ? ticket : UINT64_MAX});
-        soundKit.modules[module] = LoadedModule{};
-    }
-    destroyFreedModules(false);
-    logCall(SOUND_CALL_FREE_MODULE, nullptr, module);
 }
 
 // ============================================================================
@@ -301,9 +169,9 @@ void soundPlaySample(SoundSample sample, int channel, int priority, int rate, in
         c.voice.volume = volume < 0 ? 0 : volume > 64 ? 64 : volume;
         c.voice.panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
         // A late effect is worse than none: when the queue is nearly full it is dropped.
-        sendCommand(c, false);
+        soundSendCommand(c, false);
     }
-    logCall(SOUND_CALL_PLAY_SAMPLE, nullptr, sample, channel, priority, rate, volume, panning);
+    soundLogCall(SOUND_CALL_PLAY_SAMPLE, nullptr, sample, channel, priority, rate, volume, panning);
 }
 
 // ============================================================================
@@ -312,9 +180,9 @@ void soundPlaySample(SoundSample sample, int channel, int priority, int rate, in
 // ============================================================================
 void soundPoll()
 {
-    destroyFreedModules(false);
-    reportRenderError();
-    logCall(SOUND_CALL_POLL, nullptr);
+    soundDestroyFreedModules(false);
+    soundReportRenderError();
+    soundLogCall(SOUND_CALL_POLL, nullptr);
 }
 
 // ============================================================================
@@ -331,10 +199,10 @@ void soundClose()
     soundKit.requestedModule = 0;
     for (Voice &v : soundKit.voices)
         v = Voice{};
-    destroyFreedModules(true);
-    reportRenderError();
+    soundDestroyFreedModules(true);
+    soundReportRenderError();
     soundKit.queueFullReported = false;
-    logCall(SOUND_CALL_CLOSE, nullptr);
+    soundLogCall(SOUND_CALL_CLOSE, nullptr);
 }
 
 // ============================================================================
@@ -346,7 +214,7 @@ void soundSetStreamSource(SoundStreamRender render, void *user)
     c.kind = SOUND_COMMAND_SET_STREAM;
     c.render = render;
     c.user = user;
-    sendCommand(c, true);
+    soundSendCommand(c, true);
 }
 
 int soundOutputRate()
@@ -368,5 +236,5 @@ void soundRender(int16_t *stereo, int frames)
     if (soundKit.rate <= 0)
         soundKit.rate = 44100;
     mixerRender(stereo, frames);
-    reportRenderError();
+    soundReportRenderError();
 }

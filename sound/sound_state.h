@@ -66,6 +66,14 @@ enum { SOUND_EFFECT_GAIN = 96 };
 // Above this level the sum is bent smoothly towards full scale instead of clipping.
 enum { SOUND_LIMIT_KNEE = 24576 };
 
+// The game thread's helpers, shared by sound_kit.cpp and modules.cpp.
+void soundLogCall(int kind, const char *path, long a0 = 0, long a1 = 0, long a2 = 0, long a3 = 0, long a4 = 0,
+                  long a5 = 0);
+bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes);
+uint64_t soundSendCommand(const SoundCommand &c, bool essential);
+void soundDestroyFreedModules(bool all);
+void soundReportRenderError();
+
 // The mixer's side of the queue (mixer.cpp).
 void mixerApplyCommands();                          // everything queued, at once (no device, close)
 void mixerRender(int16_t *stereo, int frames);      // commands first, then the frames
