@@ -1,10 +1,17 @@
 // Feeding the software SID into the sound kit with each routine's writes at its own place in the stream.
+//
+// Threads: the game thread attaches and detaches, the game and timer threads
+// queue writes and stamp routines, and the thread that renders the sound (the
+// audio thread, or a tool's) calls sidStreamRender. The sound kit holds no lock
+// around that call, so everything the threads share sits behind queueLock; the
+// chip itself is touched by the rendering thread alone, one render at a time.
 #include "c64/sid_stream.h"
 #include "sound/sound.h"
 
 SidStream sidStream;
 
-// Resets the chip and the clock and hands the stream to the sound kit.
+// Resets the clock and hands the stream to the sound kit; the chip is reset
+// by the first render after this (a render may be under way right now).
 void sidStreamAttach()
 {
     {
@@ -16,9 +23,6 @@ void sidStreamAttach()
         sidStream.cursor = sidStream.stamp = 0;
         sidStream.periodFraction = 0;
     }
-    soundLock();
-    sidChipReset(sidStream.chip);
-    soundUnlock();
     soundSetStreamSource(sidStreamRender, &sidStream);
 }
 
@@ -72,7 +76,8 @@ void sidStreamBeginRoutine(bool play)
         stream.stamp = next;
 }
 
-// The sound kit's stream source: renders the chip, applying each write at its frame.
+// The sound kit's stream source: renders the chip, applying each write at its
+// frame. A stream at frame 0 has just been attached and starts from a fresh chip.
 void sidStreamRender(int32_t *stereo, int frames, int rate, void *user)
 {
     SidStream &stream = *(SidStream *)user;
@@ -92,6 +97,8 @@ void sidStreamRender(int32_t *stereo, int frames, int rate, void *user)
         stream.lastChunk = frames;
         stream.rate = rate;
     }
+    if (start == 0)
+        sidChipReset(stream.chip);
     int done = 0;
     for (int i = 0; i <= dueCount; i++) {
         int upTo = frames;

@@ -1,5 +1,7 @@
 // The mixer: the playing module, the effect voices and the extra stream (the
-// C64 chip) summed into one 16-bit stereo stream.
+// C64 chip) summed into one 16-bit stereo stream. Runs on the thread that
+// renders and touches only that thread's part of the kit; the game's calls
+// reach it through the command queue, applied at the start of each render.
 #include <libopenmpt/libopenmpt.h>
 #include <cstring>
 #include "sound/sound_state.h"
@@ -7,12 +9,52 @@
 enum { MIX_CHUNK = 1024 };
 
 // ============================================================================
+// applyCommand: one of the game's calls, now on the mixer's side
+// ============================================================================
+static void applyCommand(const SoundCommand &c)
+{
+    switch (c.kind) {
+    case SOUND_COMMAND_PLAY_SAMPLE:
+        soundKit.voices[c.channel] = c.voice;
+        break;
+    case SOUND_COMMAND_PLAY_MODULE:
+        openmpt_module_set_repeat_count(c.module, c.loop ? -1 : 0);
+        openmpt_module_set_position_seconds(c.module, 0.0);
+        soundKit.mixModule = c.module;
+        soundKit.mixModuleFailed = false;
+        break;
+    case SOUND_COMMAND_STOP_MODULE:
+        if (soundKit.mixModule == c.module)
+            soundKit.mixModule = nullptr;
+        break;
+    case SOUND_COMMAND_SET_STREAM:
+        soundKit.streamRender = c.render;
+        soundKit.streamUser = c.user;
+        break;
+    }
+}
+
+// The end of the commands taken; they stay in their places until finished.
+static uint64_t takeCommands()
+{
+    SoundCommandQueue &q = soundKit.commands;
+    uint64_t end = commandQueueAvailable(q);
+    for (uint64_t i = q.done.load(std::memory_order_relaxed); i < end; i++)
+        applyCommand(q.ring[i % SOUND_COMMAND_CAPACITY]);
+    return end;
+}
+
+void mixerApplyCommands()
+{
+    commandQueueFinish(soundKit.commands, takeCommands());
+}
+
+// ============================================================================
 // mixVoice: one effect voice into the sum, linearly interpolated
 // ============================================================================
 static void mixVoice(Voice &v, int32_t *sum, int frames)
 {
-    const RawSample &s = soundKit.samples[v.sample];
-    if (!s.used || s.length == 0) {
+    if (!v.data || v.length == 0) {
         v.sample = 0;
         return;
     }
@@ -20,15 +62,15 @@ static void mixVoice(Voice &v, int32_t *sum, int frames)
     int right = (64 + (v.panning < 0 ? v.panning : 0)) * v.volume * SOUND_EFFECT_GAIN / 64;
     for (int i = 0; i < frames; i++) {
         uint64_t index = v.position >> 32;
-        int a = s.data[index];
-        int b = index + 1 < (uint64_t)s.length ? s.data[index + 1] : 0;
+        int a = v.data[index];
+        int b = index + 1 < (uint64_t)v.length ? v.data[index + 1] : 0;
         int frac = (int)((v.position >> 16) & 0xFFFF);
         int point = a * 65536 + (b - a) * frac;   // 8.16 sample value
         sum[i * 2] += (int32_t)(((int64_t)point * left) >> 22);
         sum[i * 2 + 1] += (int32_t)(((int64_t)point * right) >> 22);
         v.position += v.step;
         // Quiet from the frame after the last point: a finished effect frees its channel at once.
-        if ((v.position >> 32) >= (uint64_t)s.length) {
+        if ((v.position >> 32) >= (uint64_t)v.length) {
             v.sample = 0;
             return;
         }
@@ -51,41 +93,60 @@ static int16_t limitSample(int32_t v)
 }
 
 // ============================================================================
+// mixModule: the next frames of the playing module; its first error is passed
+// on to the game thread (no printing on the audio thread)
+// ============================================================================
+static void mixModule(int32_t *sum, int frames, int rate)
+{
+    openmpt_module *mod = soundKit.mixModule;
+    int16_t music[MIX_CHUNK * 2];
+    size_t got = openmpt_module_read_interleaved_stereo(mod, rate, frames, music);
+    for (size_t i = 0; i < got * 2; i++)
+        sum[i] = music[i];
+    int error = openmpt_module_error_get_last(mod);
+    if (error != OPENMPT_ERROR_OK) {
+        openmpt_module_error_clear(mod);
+        if (!soundKit.mixModuleFailed) {
+            soundKit.mixModuleFailed = true;
+            int none = OPENMPT_ERROR_OK;
+            soundKit.renderError.compare_exchange_strong(none, error);
+        }
+    }
+}
+
+// ============================================================================
 // mixChunk: up to MIX_CHUNK frames of everything that plays
 // ============================================================================
-static void mixChunk(int16_t *out, int frames)
+static void mixChunk(int16_t *out, int frames, int rate)
 {
     int32_t sum[MIX_CHUNK * 2];
     memset(sum, 0, sizeof(int32_t) * frames * 2);
-    if (soundKit.playingModule) {
-        int16_t music[MIX_CHUNK * 2];
-        size_t got = openmpt_module_read_interleaved_stereo(soundKit.modules[soundKit.playingModule].mod,
-                                                            soundKit.rate, frames, music);
-        for (size_t i = 0; i < got * 2; i++)
-            sum[i] = music[i];
-    }
+    if (soundKit.mixModule)
+        mixModule(sum, frames, rate);
     for (Voice &v : soundKit.voices)
         if (v.sample)
             mixVoice(v, sum, frames);
     if (soundKit.streamRender)
-        soundKit.streamRender(sum, frames, soundKit.rate, soundKit.streamUser);
+        soundKit.streamRender(sum, frames, rate, soundKit.streamUser);
     for (int i = 0; i < frames * 2; i++)
         out[i] = limitSample(sum[i]);
-    soundKit.framesMixed += frames;
+    soundKit.framesMixed.fetch_add(frames, std::memory_order_relaxed);
 }
 
 // ============================================================================
-// soundRender: the next frames of the output stream
+// mixerRender: the game's calls so far, then the next frames of the output
 // ============================================================================
-void soundRender(int16_t *stereo, int frames)
+void mixerRender(int16_t *stereo, int frames)
 {
-    std::lock_guard<std::mutex> g(soundKit.lock);
-    if (soundKit.rate <= 0)
-        soundKit.rate = 44100;
+    uint64_t through = takeCommands();
+    int rate = soundKit.rate > 0 ? soundKit.rate : 44100;
     while (frames > 0) {
         int n = frames < MIX_CHUNK ? frames : MIX_CHUNK;
-        mixChunk(stereo, n);
+        mixChunk(stereo, n, rate);
         stereo += n * 2;
         frames -= n;
     }
+    // Handed back after mixing, so that a command's ticket also says its sound is out;
+    // a freed module is safe from here (it was let go before the mixing began).
+    commandQueueFinish(soundKit.commands, through);
 }

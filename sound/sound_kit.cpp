@@ -1,6 +1,7 @@
 // The sound kit's calls, in the order the game makes them: start-up, options,
-// output, channels, loading samples and modules, playing, stopping, closing.
-#include <libopenmpt/libopenmpt.h>
+// output, channels, loading samples, playing effects, polling, closing; and
+// the game thread's end of the command queue. Modules are in modules.cpp.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -13,10 +14,9 @@ SoundKit soundKit;
 SoundCallLog soundCallLog;
 
 // ============================================================================
-// logCall: note one kit call for tests and tools
+// soundLogCall: note one kit call for tests and tools
 // ============================================================================
-static void logCall(int kind, const char *path, long a0 = 0, long a1 = 0, long a2 = 0, long a3 = 0, long a4 = 0,
-                    long a5 = 0)
+void soundLogCall(int kind, const char *path, long a0, long a1, long a2, long a3, long a4, long a5)
 {
     if (!soundCallLog.enabled || (kind == SOUND_CALL_POLL && !soundCallLog.countPolls))
         return;
@@ -38,9 +38,31 @@ void soundLogClear(bool enabled)
     soundCallLog.dropped = 0;
 }
 
+// ============================================================================
+// soundSendCommand: a play or stop call on its way to the mixer; without a
+// device it takes effect at once. Returns its ticket, 0 when the queue was full.
+// ============================================================================
+uint64_t soundSendCommand(const SoundCommand &c, bool essential)
+{
+    uint64_t ticket = commandQueuePush(soundKit.commands, c, essential);
+    if (!ticket && !soundKit.queueFullReported) {
+        // Only a stalled audio device lets the queue fill up.
+        fprintf(stderr, "sound: the audio device has stopped taking sound; play and stop calls are lost\n");
+        soundKit.queueFullReported = true;
+    }
+    if (!soundKit.deviceOpen)
+        mixerApplyCommands();
+    return ticket;
+}
+
+// The device's thread: silence until soundInit has set the kit up for it.
 static void mixFromDevice(int16_t *stereo, int frames, void *)
 {
-    soundRender(stereo, frames);
+    if (!soundKit.deviceReady.load(std::memory_order_acquire)) {
+        memset(stereo, 0, sizeof(int16_t) * 2 * (size_t)frames);
+        return;
+    }
+    mixerRender(stereo, frames);
 }
 
 // ============================================================================
@@ -48,18 +70,17 @@ static void mixFromDevice(int16_t *stereo, int frames, void *)
 // ============================================================================
 void soundStartup()
 {
-    std::lock_guard<std::mutex> g(soundKit.lock);
     memset(soundKit.options, 0, sizeof soundKit.options);
     soundKit.options[SOUND_OPTION_MIXRATE] = 44100;
     soundKit.started = true;
-    logCall(SOUND_CALL_STARTUP, nullptr);
+    soundLogCall(SOUND_CALL_STARTUP, nullptr);
 }
 
 void soundSetOption(int option, intptr_t value)
 {
     if (option >= 0 && option < 16)
         soundKit.options[option] = (int)value;
-    logCall(SOUND_CALL_SET_OPTION, nullptr, option, (long)value);
+    soundLogCall(SOUND_CALL_SET_OPTION, nullptr, option, (long)value);
 }
 
 // ============================================================================
@@ -71,26 +92,27 @@ bool soundInit()
     soundKit.rate = rate;
     soundKit.initialised = true;
     int obtained = rate;
+    // The device's thread starts inside platAudioOpen but mixes nothing before deviceReady.
     soundKit.deviceOpen = platAudioOpen(rate, mixFromDevice, nullptr, &obtained);
     if (soundKit.deviceOpen) {
-        std::lock_guard<std::mutex> g(soundKit.lock);
         soundKit.rate = obtained;
+        soundKit.deviceReady.store(true, std::memory_order_release);
     }
-    logCall(SOUND_CALL_INIT, nullptr, soundKit.deviceOpen);
+    soundLogCall(SOUND_CALL_INIT, nullptr, soundKit.deviceOpen);
     return soundKit.deviceOpen;
 }
 
 bool soundOpenChannels(int count)
 {
     soundKit.channels = count < SOUND_CHANNELS ? count : SOUND_CHANNELS;
-    logCall(SOUND_CALL_OPEN_CHANNELS, nullptr, count);
+    soundLogCall(SOUND_CALL_OPEN_CHANNELS, nullptr, count);
     return true;
 }
 
 // ============================================================================
-// readWholeFile: a data file's bytes, false when it cannot be read
+// soundReadDataFile: a data file's bytes, false when it cannot be read
 // ============================================================================
-static bool readWholeFile(const char *name, std::vector<uint8_t> &bytes)
+bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes)
 {
     std::string path = resolveDataPath(name);
     FILE *f = fopen(path.c_str(), "rb");
@@ -113,8 +135,7 @@ SoundSample soundLoadRawSample(const char *path, int format, int loop)
 {
     std::vector<uint8_t> bytes;
     int handle = 0;
-    if (readWholeFile(path, bytes)) {
-        std::lock_guard<std::mutex> g(soundKit.lock);
+    if (soundReadDataFile(path, bytes)) {
         for (int i = 1; i < SOUND_MAX_SAMPLES; i++)
             if (!soundKit.samples[i].used) {
                 RawSample &s = soundKit.samples[i];
@@ -126,82 +147,8 @@ SoundSample soundLoadRawSample(const char *path, int format, int loop)
                 break;
             }
     }
-    logCall(SOUND_CALL_LOAD_RAW_SAMPLE, path, format, loop, handle);
+    soundLogCall(SOUND_CALL_LOAD_RAW_SAMPLE, path, format, loop, handle);
     return handle;
-}
-
-// ============================================================================
-// soundLoadModule: an XM module through libopenmpt; 0 when it will not load
-// ============================================================================
-static void ignoreModuleLog(const char *, void *) {}
-
-SoundModule soundLoadModule(const char *path)
-{
-    std::vector<uint8_t> bytes;
-    int handle = 0;
-    if (readWholeFile(path, bytes)) {
-        int error = 0;
-        openmpt_module *mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), ignoreModuleLog, nullptr,
-                                                                 nullptr, nullptr, &error, nullptr, nullptr);
-        if (mod) {
-            std::lock_guard<std::mutex> g(soundKit.lock);
-            for (int i = 1; i < SOUND_MAX_MODULES; i++)
-                if (!soundKit.modules[i].used) {
-                    soundKit.modules[i].used = true;
-                    soundKit.modules[i].mod = mod;
-                    handle = i;
-                    break;
-                }
-            if (!handle)
-                openmpt_module_destroy(mod);
-        }
-    }
-    logCall(SOUND_CALL_LOAD_MODULE, path, handle);
-    return handle;
-}
-
-// ============================================================================
-// soundPlayModule: start a module from its beginning, looping when asked
-// ============================================================================
-SoundPlayback soundPlayModule(SoundModule module, int loop)
-{
-    int playback = 0;
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        if (module > 0 && module < SOUND_MAX_MODULES && soundKit.modules[module].used) {
-            openmpt_module *mod = soundKit.modules[module].mod;
-            openmpt_module_set_repeat_count(mod, loop ? -1 : 0);
-            openmpt_module_set_position_seconds(mod, 0.0);
-            soundKit.playingModule = module;
-            playback = module;
-        }
-    }
-    logCall(SOUND_CALL_PLAY_MODULE, nullptr, module, loop, playback);
-    return playback;
-}
-
-void soundStopModule(SoundPlayback playback)
-{
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        if (playback != 0 && soundKit.playingModule == playback)
-            soundKit.playingModule = 0;
-    }
-    logCall(SOUND_CALL_STOP_MODULE, nullptr, playback);
-}
-
-void soundFreeModule(SoundModule module)
-{
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        if (module > 0 && module < SOUND_MAX_MODULES && soundKit.modules[module].used) {
-            if (soundKit.playingModule == module)
-                soundKit.playingModule = 0;
-            openmpt_module_destroy(soundKit.modules[module].mod);
-            soundKit.modules[module] = LoadedModule{};
-        }
-    }
-    logCall(SOUND_CALL_FREE_MODULE, nullptr, module);
 }
 
 // ============================================================================
@@ -209,27 +156,33 @@ void soundFreeModule(SoundModule module)
 // ============================================================================
 void soundPlaySample(SoundSample sample, int channel, int priority, int rate, int volume, int panning)
 {
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        if (sample > 0 && sample < SOUND_MAX_SAMPLES && soundKit.samples[sample].used && channel >= 0 &&
-            channel < SOUND_CHANNELS && rate > 0 && soundKit.rate > 0) {
-            Voice &v = soundKit.voices[channel];
-            v.sample = sample;
-            v.position = 0;
-            v.step = ((uint64_t)rate << 32) / (uint64_t)soundKit.rate;
-            v.volume = volume < 0 ? 0 : volume > 64 ? 64 : volume;
-            v.panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
-        }
+    if (sample > 0 && sample < SOUND_MAX_SAMPLES && soundKit.samples[sample].used && channel >= 0 &&
+        channel < SOUND_CHANNELS && rate > 0 && soundKit.rate > 0) {
+        const RawSample &s = soundKit.samples[sample];
+        SoundCommand c = {};
+        c.kind = SOUND_COMMAND_PLAY_SAMPLE;
+        c.channel = channel;
+        c.voice.sample = sample;
+        c.voice.data = s.data;
+        c.voice.length = s.length;
+        c.voice.step = ((uint64_t)rate << 32) / (uint64_t)soundKit.rate;
+        c.voice.volume = volume < 0 ? 0 : volume > 64 ? 64 : volume;
+        c.voice.panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
+        // A late effect is worse than none: when the queue is nearly full it is dropped.
+        soundSendCommand(c, false);
     }
-    logCall(SOUND_CALL_PLAY_SAMPLE, nullptr, sample, channel, priority, rate, volume, panning);
+    soundLogCall(SOUND_CALL_PLAY_SAMPLE, nullptr, sample, channel, priority, rate, volume, panning);
 }
 
 // ============================================================================
-// soundPoll: the frame's turn; the device pulls its sound on its own thread
+// soundPoll: the frame's turn; the device pulls its sound on its own thread,
+// and the game thread tidies up after it
 // ============================================================================
 void soundPoll()
 {
-    logCall(SOUND_CALL_POLL, nullptr);
+    soundDestroyFreedModules(false);
+    soundReportRenderError();
+    soundLogCall(SOUND_CALL_POLL, nullptr);
 }
 
 // ============================================================================
@@ -237,22 +190,31 @@ void soundPoll()
 // ============================================================================
 void soundClose()
 {
+    // Once the device is closed its thread is gone: the game thread is the mixer's side too.
     platAudioClose();
-    {
-        std::lock_guard<std::mutex> g(soundKit.lock);
-        soundKit.deviceOpen = false;
-        soundKit.playingModule = 0;
-        for (Voice &v : soundKit.voices)
-            v = Voice{};
-    }
-    logCall(SOUND_CALL_CLOSE, nullptr);
+    soundKit.deviceReady.store(false, std::memory_order_relaxed);
+    soundKit.deviceOpen = false;
+    mixerApplyCommands();
+    soundKit.mixModule = nullptr;
+    soundKit.requestedModule = 0;
+    for (Voice &v : soundKit.voices)
+        v = Voice{};
+    soundDestroyFreedModules(true);
+    soundReportRenderError();
+    soundKit.queueFullReported = false;
+    soundLogCall(SOUND_CALL_CLOSE, nullptr);
 }
 
+// ============================================================================
+// soundSetStreamSource: the extra stream, from the next render on
+// ============================================================================
 void soundSetStreamSource(SoundStreamRender render, void *user)
 {
-    std::lock_guard<std::mutex> g(soundKit.lock);
-    soundKit.streamRender = render;
-    soundKit.streamUser = user;
+    SoundCommand c = {};
+    c.kind = SOUND_COMMAND_SET_STREAM;
+    c.render = render;
+    c.user = user;
+    soundSendCommand(c, true);
 }
 
 int soundOutputRate()
@@ -262,16 +224,17 @@ int soundOutputRate()
 
 uint64_t soundFramesMixed()
 {
-    std::lock_guard<std::mutex> g(soundKit.lock);
-    return soundKit.framesMixed;
+    return soundKit.framesMixed.load(std::memory_order_relaxed);
 }
 
-void soundLock()
+// ============================================================================
+// soundRender: the next frames on the calling thread (tools and tests; the
+// device's thread mixes through mixFromDevice)
+// ============================================================================
+void soundRender(int16_t *stereo, int frames)
 {
-    soundKit.lock.lock();
-}
-
-void soundUnlock()
-{
-    soundKit.lock.unlock();
+    if (soundKit.rate <= 0)
+        soundKit.rate = 44100;
+    mixerRender(stereo, frames);
+    soundReportRenderError();
 }

@@ -1,7 +1,10 @@
-// The sound kit's inner state, shared by the kit's calls and its mixer.
+// The sound kit's inner state, shared by the kit's calls and its mixer. The
+// state falls into three groups by thread; see the rule at the top of sound.h.
 #pragma once
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <vector>
+#include "sound/command_queue.h"
 #include "sound/sound.h"
 
 struct openmpt_module;
@@ -19,29 +22,39 @@ struct LoadedModule {
     openmpt_module *mod;
 };
 
-struct Voice {
-    int sample;         // 0 = silent
-    uint64_t position;  // 32.32 fixed point sample position
-    uint64_t step;      // 32.32 fixed point advance per output frame
-    int volume;         // 0..64
-    int panning;        // -64 left .. 0 centre .. 64 right
+// A freed module the mixer may still be rendering: destroyed on the game
+// thread once the mixer has finished the command that stopped it.
+struct FreedModule {
+    openmpt_module *mod;
+    uint64_t ticket;    // UINT64_MAX: the stop never got into the queue; kept until close
 };
 
 struct SoundKit {
-    std::mutex lock;
+    // --- the game thread's --------------------------------------------------
     bool started;
     bool initialised;
-    bool deviceOpen;
+    bool deviceOpen;        // an audio thread renders: calls go through the queue
     int options[16];
-    int rate;               // output frames a second
+    int rate;               // output frames a second; set before the device starts
     int channels;           // opened effect channels
     RawSample samples[SOUND_MAX_SAMPLES];
     LoadedModule modules[SOUND_MAX_MODULES];
-    int playingModule;      // module handle being played, 0 = none
+    int requestedModule;    // module handle the game last started and has not stopped, 0 = none
+    std::vector<FreedModule> freedModules;
+    bool queueFullReported;
+
+    // --- between the two ------------------------------------------------------
+    SoundCommandQueue commands;
+    std::atomic<bool> deviceReady;      // the device's thread may mix: the state above is set up
+    std::atomic<uint64_t> framesMixed;
+    std::atomic<int> renderError;       // libopenmpt's first error in a render, until reported
+
+    // --- the thread that renders (the audio thread; the game thread without a device)
     Voice voices[SOUND_CHANNELS];
+    openmpt_module *mixModule;          // the module being rendered, null = none
+    bool mixModuleFailed;               // its error has been passed on already
     SoundStreamRender streamRender;
     void *streamUser;
-    uint64_t framesMixed;
 };
 
 extern SoundKit soundKit;
@@ -54,3 +67,15 @@ enum { SOUND_EFFECT_GAIN = 128 };
 
 // Above this level the sum is bent smoothly towards full scale instead of clipping.
 enum { SOUND_LIMIT_KNEE = 24576 };
+
+// The game thread's helpers, shared by sound_kit.cpp and modules.cpp.
+void soundLogCall(int kind, const char *path, long a0 = 0, long a1 = 0, long a2 = 0, long a3 = 0, long a4 = 0,
+                  long a5 = 0);
+bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes);
+uint64_t soundSendCommand(const SoundCommand &c, bool essential);
+void soundDestroyFreedModules(bool all);
+void soundReportRenderError();
+
+// The mixer's side of the queue (mixer.cpp).
+void mixerApplyCommands();                          // everything queued, at once (no device, close)
+void mixerRender(int16_t *stereo, int frames);      // commands first, then the frames
