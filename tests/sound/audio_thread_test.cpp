@@ -181,7 +181,7 @@ TEST_F(AudioThreadTest, CallsReachTheNextRenderInTheirOrder)
     soundStopModule(playback);
     EXPECT_EQ(device.peakOfNextRender(), 0);
     soundPlaySample(longEffect, 28, 255, 3000, 64, 0);
-    EXPECT_NEAR(device.peakOfNextRender(), 90 * 96, 2);
+    EXPECT_NEAR(device.peakOfNextRender(), 90 * SOUND_EFFECT_GAIN, 2);
     soundFreeModule(drone);
     while (!soundKit.freedModules.empty())
         soundPoll();
