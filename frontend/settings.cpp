@@ -28,9 +28,17 @@ void readSettings(const char *path)
     settings.displayOverride = c != EOF && c != 0;
     c = fgetc(f);
     settings.hardSidEnabled = c != EOF && c != 0;
-    // One line of at most 254 characters; a line feed ends it and stays in it.
+    // One line of at most 254 characters. Its line end (a hand-edited file has
+    // one) is no part of the path: KarvoSetup drops it too, and the tune would
+    // not be found with it.
     if (!fgets(settings.sidTunePath, sizeof settings.sidTunePath, f))
         settings.sidTunePath[0] = 0;
+    size_t length = strlen(settings.sidTunePath);
+    if (length > 0 && settings.sidTunePath[length - 1] == '\n') {
+        settings.sidTunePath[--length] = 0;
+        if (length > 0 && settings.sidTunePath[length - 1] == '\r')
+            settings.sidTunePath[--length] = 0;
+    }
     fclose(f);
 }
 

@@ -46,11 +46,13 @@ TEST_F(FilesTest, SettingsBytes)
     const Case cases[] = {
         {std::string("\x01\x01\x00", 3) + "/music/Tune_1.sid", 22050, true, false, "/music/Tune_1.sid"},
         {std::string("\x07\x00\x01", 3) + "a.sid", 44100, false, true, "a.sid"},
-        {std::string("\x02\x00\x00", 3) + "x.sid\r\n", 11025, false, false, "x.sid\r\n"},
+        {std::string("\x02\x00\x00", 3) + "x.sid\r\n", 11025, false, false, "x.sid"},   // line end dropped
+        {std::string("\x00\x00\x00", 3) + "y.sid\n", 44100, false, false, "y.sid"},
+        {std::string("\x00\x00\x00", 3) + "z.sid\r", 44100, false, false, "z.sid\r"},  // no line end: as KarvoSetup
         {std::string("\x00\x01", 2), 44100, true, false, ""},            // short file: missing flag clear
         {std::string(""), 44100, false, false, ""},
         {std::string("\x01", 1), 22050, false, false, ""},
-        {std::string("\x00\x00\x00", 3) + "one\ntwo", 44100, false, false, "one\n"},
+        {std::string("\x00\x00\x00", 3) + "one\ntwo", 44100, false, false, "one"},
     };
     for (const Case &c : cases) {
         writeFile("KarvoWorlds.ini", c.bytes);
