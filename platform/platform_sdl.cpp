@@ -77,15 +77,16 @@ static void applyFullscreenToggle()
     }
 }
 
-// ============================================================================
-// platOpenWindow: the game window, its renderer and the play-field texture
-// ============================================================================
+// The command line's --windowed or --fullscreen: over the settings, for this run.
 void platChooseWindowed(bool windowed)
 {
     sdl.modeChosen = true;
     sdl.chosenWindowed = windowed;
 }
 
+// ============================================================================
+// platOpenWindow: the game window, its renderer and the play-field texture
+// ============================================================================
 int platOpenWindow(bool windowed)
 {
     if (sdl.modeChosen)
@@ -146,7 +147,7 @@ int platOpenWindow(bool windowed)
 // ============================================================================
 // Without one SDL falls back to a driver that shows nothing, and the game would
 // wait for ever for a focus that never comes. SDL's offscreen driver counts only
-// when SDL_VIDEODRIVER asks for it by name (tests do).
+// when SDL_VIDEODRIVER asks for it by name, as a test may.
 static bool environmentHas(const char *name)
 {
     const char *value = SDL_getenv(name);

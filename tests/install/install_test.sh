@@ -231,6 +231,8 @@ data_beside_the_program)
   "$build/game/KarvoWorlds" --windowed >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window: $(tail -n 3 "$work/err")"
+  # The window carries the game's icon.
+  xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)" || fail "no window icon"
   check_title_screenshot "$work/elsewhere" "$win"
   quit_from_title "$game_pid"
   wait "$game_pid"; status=$?
