@@ -1,5 +1,6 @@
 // Data file names from the game's own spelling to a path on this system.
 #include "core/paths.h"
+#include "core/data_folder.h"
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -25,8 +26,10 @@ static std::string matchComponent(const std::string &dir, const std::string &nam
 }
 
 // "Data\Cry.raw" -> "Data/Cry.raw" as it exists on disk
-std::string resolveDataPath(const char *name)
+std::string resolveDataPath(const char *written)
 {
+    std::string redirected = redirectToDataFolder(written);
+    const char *name = redirected.c_str();
     std::string path;
     std::string component;
     bool absolute = name[0] == '/' || name[0] == '\\';

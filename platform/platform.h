@@ -37,6 +37,8 @@ typedef void (*PlatAudioMix)(int16_t *stereo, int frames, void *user);
 // --- window and presentation -------------------------------------------------
 enum { PLAT_OPEN_OK, PLAT_OPEN_NO_WINDOW, PLAT_OPEN_NO_MODE };
 int platOpenWindow(bool windowed);          // PLAT_OPEN_NO_WINDOW: no window; PLAT_OPEN_NO_MODE: no usable video
+void platChooseWindowed(bool windowed);     // the command line's choice for this run, over the settings
+const char *platNoDisplayReason();          // why no window could be seen, or nullptr when one can
 void platCloseWindow();                     // destroys window, renderer and texture
 bool platWindowExists();
 PlatPixelFormat platPixelFormat();          // format of the frame buffer pixels

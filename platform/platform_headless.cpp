@@ -41,6 +41,16 @@ int platOpenWindow(bool)
     return headless.openResult;
 }
 
+// No window to choose a mode for, and nothing to see: both always do.
+void platChooseWindowed(bool)
+{
+}
+
+const char *platNoDisplayReason()
+{
+    return nullptr;
+}
+
 void platCloseWindow()
 {
     if (headless.windowOpen)

@@ -1,9 +1,12 @@
 // The SDL2 back end: a window showing the 320 x 240 play field scaled by the
 // largest whole factor, 85 Hz pacing by the clock, keyboard, gamepad, audio.
+#include <atomic>
 #include <SDL.h>
+#include <cstdio>
 #include <cstring>
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
+#include "platform/window_icon.h"
 
 enum { FIELD_W = 320, FIELD_H = 240, STEPS_PER_SECOND = 85 };
 
@@ -13,8 +16,10 @@ struct SdlState {
     SDL_Texture *texture;
     bool videoStarted;
     bool fullscreen;
-    bool toggleFullscreen;     // Alt+Enter seen by the event filter
-    bool closeRequested;       // close button or quit signal seen by the event filter
+    bool modeChosen;           // the command line chose window or full screen for this run
+    bool chosenWindowed;
+    std::atomic<bool> toggleFullscreen;   // Alt+Enter seen by the event filter (SDL may run it on another thread)
+    std::atomic<bool> closeRequested;     // close button or quit signal seen by the event filter
     double nextStep;           // when the next step may be shown (seconds)
     double extraPresentTime;   // the present bench's stand-in for a slow machine
     int picturesShown;
@@ -75,11 +80,20 @@ static void applyFullscreenToggle()
     }
 }
 
+// The command line's --windowed or --fullscreen: over the settings, for this run.
+void platChooseWindowed(bool windowed)
+{
+    sdl.modeChosen = true;
+    sdl.chosenWindowed = windowed;
+}
+
 // ============================================================================
 // platOpenWindow: the game window, its renderer and the play-field texture
 // ============================================================================
 int platOpenWindow(bool windowed)
 {
+    if (sdl.modeChosen)
+        windowed = sdl.chosenWindowed;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -99,6 +113,7 @@ int platOpenWindow(bool windowed)
     sdl.window = SDL_CreateWindow("Karvo DirectX Beta", x, y, width, height, flags);
     if (!sdl.window)
         return PLAT_OPEN_NO_WINDOW;
+    showWindowIcon(sdl.window);
     // The clock paces the game, so presenting never waits for the display.
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
     if (!sdl.renderer)
@@ -128,6 +143,38 @@ int platOpenWindow(bool windowed)
     }
     sdl.nextStep = 0;
     return PLAT_OPEN_OK;
+}
+
+// ============================================================================
+// platNoDisplayReason: no display server, or one SDL cannot reach
+// ============================================================================
+// Without one SDL falls back to a driver that shows nothing, and the game would
+// wait for ever for a focus that never comes. SDL's offscreen driver counts only
+// when SDL_VIDEODRIVER asks for it by name, as a test may.
+static bool environmentHas(const char *name)
+{
+    const char *value = SDL_getenv(name);
+    return value && *value;
+}
+
+const char *platNoDisplayReason()
+{
+    static char reason[512];
+    const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool driverAsked = asked && *asked;
+    if (!driverAsked && !environmentHas("DISPLAY") && !environmentHas("WAYLAND_DISPLAY"))
+        return "no display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        snprintf(reason, sizeof reason, "cannot open the display: %s", SDL_GetError());
+        return reason;
+    }
+    const char *driver = SDL_GetCurrentVideoDriver();
+    bool showsNothing = !driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
+    bool offscreenAsked = driver && strcmp(driver, "offscreen") == 0 && driverAsked && SDL_strcasecmp(asked, "offscreen") == 0;
+    snprintf(reason, sizeof reason, "no display to show the game on: SDL's video driver '%s' shows nothing",
+             driver ? driver : "(none)");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return showsNothing && !offscreenAsked ? reason : nullptr;
 }
 
 // ============================================================================

@@ -9,11 +9,12 @@
 #else
 #include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>
 extern char **environ;
 #endif
 
-// Spawns ./KarvoWorlds with no arguments; nothing in a path or name can turn into a command.
-GameStart startGame()
+// Spawns the game with no arguments; nothing in a path or name can turn into a command.
+GameStart startGame(const std::filesystem::path &programFolder)
 {
     GameStart result;
 #ifdef _WIN32
@@ -25,7 +26,9 @@ GameStart startGame()
     result.started = true;
     result.processId = static_cast<long>(handle);
 #else
-    const std::string program = std::string("./") + gameProgramName;
+    std::string program = std::string("./") + gameProgramName;
+    if (access(program.c_str(), X_OK) != 0 && !programFolder.empty())
+        program = (programFolder / gameProgramName).string();
     char name[] = "KarvoWorlds";
     char *argv[] = {name, nullptr};
     pid_t pid = 0;
@@ -38,4 +41,15 @@ GameStart startGame()
     result.processId = pid;
 #endif
     return result;
+}
+
+std::filesystem::path setupProgramFolder()
+{
+#ifdef _WIN32
+    return {};
+#else
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
+#endif
 }

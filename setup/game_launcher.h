@@ -1,6 +1,7 @@
 // Starts the game from the current directory, the way the setup program ends.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #ifdef _WIN32
@@ -15,5 +16,10 @@ struct GameStart {
     std::string reason;   // why not, otherwise
 };
 
-// Runs the game program of the current directory directly (no shell), without waiting for it.
-GameStart startGame();
+// Runs the game directly (no shell), without waiting for it, in the current directory: the
+// game program found there, or else the one in programFolder (an installed KarvoSetup lies
+// beside the game while it saves the settings in the player's own folder).
+GameStart startGame(const std::filesystem::path &programFolder = {});
+
+// Where the running setup program lies ("" where the system cannot tell).
+std::filesystem::path setupProgramFolder();

@@ -1,4 +1,4 @@
-// KarvoSetup: edits KarvoWorlds.ini in the current directory and starts the game from there.
+// KarvoSetup: edits KarvoWorlds.ini in the current directory and starts the game there.
 #include <cstdio>
 
 #include <wx/app.h>
@@ -18,7 +18,7 @@ public:
         }
         if (answer != wxID_OK)
             return 0;
-        GameStart start = startGame();
+        GameStart start = startGame(setupProgramFolder());
         if (!start.started) {
             std::fprintf(stderr, "KarvoSetup: could not start %s: %s\n", gameProgramName, start.reason.c_str());
             return 1;

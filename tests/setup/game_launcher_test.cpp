@@ -62,4 +62,36 @@ TEST(GameLauncher, OnlyTheGameInTheCurrentFolderCounts) {
     EXPECT_EQ(standinRecord(elsewhere.path), "");
 }
 
+TEST(GameLauncher, WithoutAGameHereTheOneBesideTheSetupProgramRunsHere) {
+    // An installed KarvoSetup runs in the player's folder; the game lies beside KarvoSetup.
+    TempFolder programs("programs");
+    TempFolder player("player");
+    installStandinGame(programs.path);
+    {
+        WorkingDirectory inPlayerFolder(player.path);
+        GameStart start = startGame(programs.path);
+        ASSERT_TRUE(start.started) << start.reason;
+        ASSERT_TRUE(waitForCleanEnd(start.processId));
+    }
+    EXPECT_EQ(readBytes(player.path / "KarvoWorlds.started"),
+              "argc=1 argv0=KarvoWorlds cwd=" + player.path.string() + "\n");
+    EXPECT_EQ(standinRecord(programs.path), "");
+}
+
+TEST(GameLauncher, TheGameOfTheCurrentFolderComesFirst) {
+    TempFolder programs("programs");
+    TempFolder gameFolder("game");
+    installStandinGame(programs.path);
+    installStandinGame(gameFolder.path);
+    fs::remove(programs.path / gameProgramName);
+    fs::create_directory(programs.path / gameProgramName);   // not a program: would fail if chosen
+    {
+        WorkingDirectory inGameFolder(gameFolder.path);
+        GameStart start = startGame(programs.path);
+        ASSERT_TRUE(start.started) << start.reason;
+        ASSERT_TRUE(waitForCleanEnd(start.processId));
+    }
+    EXPECT_EQ(standinRecord(gameFolder.path), "argc=1 argv0=KarvoWorlds cwd=" + gameFolder.path.string() + "\n");
+}
+
 }  // namespace
