@@ -40,7 +40,7 @@ static const WorldFiles worldFiles[8] = {
     {nullptr, nullptr, nullptr, nullptr},
     {"Data\\Snow%d.tga", "Data\\Cave3.tga", nullptr, "Data\\SnowObj.tga"},
     {"Data\\Snow%d.tga", "Data\\Cave2.tga", nullptr, "Data\\SnowObj.tga"},
-    {"Data\\LavaPex%d.tga", "Data\\MountainsLava.tga", "Data\\Lava%2d.tga", "Data\\LavaObj.tga"},
+    {"Data\\LavaPex%d.tga", "Data\\MountainsLava.tga", "Data\\Lava%02d.tga", "Data\\LavaObj.tga"},
 };
 
 // One progress text at the fixed loading place; the dots add up on screen.
@@ -72,9 +72,6 @@ static void loadStrips(const WorldFiles &w)
     char path[64];
     for (int f = 0; f < BACKGROUND_FRAMES; f++) {
         snprintf(path, sizeof path, w.stripPattern, f);
-        // "Lava%2d" pads with a space; the files are named with a leading zero.
-        if (path[9] == ' ')
-            path[9] = '0';
         loadPicture(path, stripPixels, backgroundFrames[f] + stripRow * BACKGROUND_WIDTH);
     }
 }
