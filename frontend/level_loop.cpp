@@ -8,13 +8,13 @@
 #include "c64/sid_player.h"
 #include "core/exit_paths.h"
 #include "core/key_codes.h"
-#include "core/version.h"
 #include "display/blit.h"
 #include "display/display.h"
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
 #include "frontend/samples.h"
+#include "frontend/version_label.h"
 #include "gameplay/enemies.h"
 #include "gameplay/input.h"
 #include "gameplay/stage_step.h"
@@ -27,7 +27,6 @@ void (*afterGameOver)();
 enum { GAME_OVER_FRAMES = 425, TIMING_SLOTS = 200 };
 
 // The pictures rendered at the start of each attempt.
-static uint16_t versionLabel[80 * 8];
 static uint16_t hudHeading[304 * 8];
 
 // Work time per frame for the statistics lines.
@@ -55,9 +54,8 @@ static void waitForRelease(int dik)
 
 void renderLevelCaptions()
 {
-    memset(versionLabel, 0, sizeof versionLabel);
     memset(hudHeading, 0, sizeof hudHeading);
-    drawTextToPicture(versionLabelText, 0, 0, textColour, versionLabel, 80);
+    renderVersionLabel();
     drawTextToPicture("TOLVA   BONUS   LIVES  STAGE  TIME", 0, 0, textColour, hudHeading, 304);
 }
 
@@ -82,7 +80,7 @@ static void drawHud(const Game &g)
     drawSprite(hudHeading, 20, 10, 304, 8);
     snprintf(line, sizeof line, "%5d   %5d   %5d  %5d  %4d", g.score, g.gemCount, g.lives, g.stage, g.timeLeft);
     drawText(line, 20, 18, textColour);
-    drawSprite(versionLabel, 250, 219, 80, 8);
+    drawVersionLabel();
 }
 
 // F1's lines: the share of the frame the work takes, and the gamepad.

@@ -10,10 +10,10 @@
 #include "display/scene.h"
 #include "core/game_state.h"
 #include "core/key_codes.h"
-#include "core/version.h"
 #include "frontend/highscores.h"
 #include "frontend/level_loop.h"
 #include "frontend/samples.h"
+#include "frontend/version_label.h"
 #include "gameplay/input.h"
 #include "gameplay/objects.h"
 #include "sound/sound.h"
@@ -36,7 +36,6 @@ enum { CREDITS_END_MARKER = 167 };
 // The hidden chord: three letters held together.
 static const int chordKeys[3] = {DIK_K, DIK_V, DIK_W};
 
-static uint16_t versionLabel[80 * 8];
 
 // The title map into the level buffer and its objects cut out
 static void enterTitleScreen(Level &level, const uint8_t *map, int32_t length)
@@ -52,8 +51,7 @@ static void enterTitleScreen(Level &level, const uint8_t *map, int32_t length)
     scanPattern(level, SCAN_BRICKS);
     scanPattern(level, SCAN_LEDGES);
     clearFlyingGems(level);
-    memset(versionLabel, 0, sizeof versionLabel);
-    drawTextToPicture(versionLabelText, 0, 0, textColour, versionLabel, 80);
+    renderVersionLabel();
     titleScreen = TitleScreenState{0, 1, 0, 0, 0, 0, {false, false}, false};
 }
 
@@ -71,7 +69,7 @@ void drawHighscorePage()
 // Version label, prompt, credits line and the recording note
 static void drawTitleTexts()
 {
-    drawSprite(versionLabel, 250, 219, 80, 8);
+    drawVersionLabel();
     drawText("PRESS 1 OR 2 FOR ONE-PLAYER GAME", 20, 12, textColour);
     drawText(creditsLine + titleScreen.scrollerPosition, -(int)titleScreen.scrollerOffset, 30, textColour);
     if (game.demoMode == 1) {
