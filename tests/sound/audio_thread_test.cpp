@@ -224,7 +224,7 @@ TEST_F(AudioThreadTest, KitCallsReturnWhileARenderIsUnderWay)
 TEST_F(AudioThreadTest, ManyCallsFromTheGameThreadWhileAnotherThreadRenders)
 {
     static std::atomic<long> streamCalls{0};
-    auto countingSource = [](int32_t *stereo, int frames, int, void *) {
+    auto countingSource = [](int32_t *stereo, int, int, void *) {
         stereo[0] += 1;
         streamCalls.fetch_add(1);
     };
