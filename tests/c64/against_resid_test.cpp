@@ -52,10 +52,7 @@ int firstAbove(const std::vector<double> &level, int from, double threshold)
 
 }  // namespace
 
-// Not met yet: our chip point-samples its waveforms at the step rate and
-// averages two steps a sample; it needs band-limited edges and a proper
-// decimating filter. Run with --gtest_also_run_disabled_tests for the figures.
-TEST(AgainstReSIDfp, DISABLED_AliasingOfTheWaveforms)
+TEST(AgainstReSIDfp, AliasingOfTheWaveforms)
 {
     struct Wave { const char *name; int control; };
     const Wave waves[] = {{"saw", 0x21}, {"pulse", 0x41}, {"triangle", 0x11}};
@@ -200,8 +197,7 @@ TEST(AgainstReSIDfp, LevelsAcrossTheRange)
 {
     // Fundamental of a triangle at each pitch, against the reference; the overall scale set aside.
     std::vector<double> differences;
-    // (At 3.5 kHz ours stands 2 dB over the reference: left out until the chip is band-limited.)
-    for (double hz : {55.0, 110.0, 220.0, 440.0, 880.0, 1760.0}) {
+    for (double hz : {55.0, 110.0, 220.0, 440.0, 880.0, 1760.0, 3520.0}) {
         SidScript script = toneScript(frequencyRegister(hz), 0x11, 0x800);
         std::vector<double> ours = renderOurs(script, 1.0), theirs = renderReference(script, 1.0);
         double f0 = frequencyRegister(hz) * (double)SID_CLOCK_PAL / 16777216.0;
