@@ -7,15 +7,19 @@
 // gate holds the note as the chip does) and its exponential decay steps, the
 // 8580's state-variable filter with its straight-line cut-off curve, its
 // resonance and the high pass's floor, voice 3 off, and the 4-bit volume.
-// The chip is stepped 12 cycles at a time and two or more steps are averaged
-// into each output sample.
+// The chip is stepped at about 12 cycles; lone saw, pulse and triangle waves
+// are read at evenly spaced moments with their jumps and corners band-limited
+// (two-step polynomial edges), and a Kaiser-windowed sinc low pass takes the
+// steps down to the output rate. Against reSIDfp that leaves less aliasing
+// than the reference's own, and a re-struck note starts within a few ms of it.
 //
 // What is not: the 6581 and its curved filter, the analogue distortion of the
 // waveform combinations and of the filter, the DC of the voices and the volume
-// register (digi playback), the pipeline delays of the envelope's gate and the
-// exact moment a re-struck attack starts (measured against reSIDfp it starts
-// some 15-20 ms earlier here), and band-limiting: point-sampled saw and pulse
-// alias some 20 dB more than reSIDfp does.
+// register (digi playback), the pipeline delays of the envelope's gate, the
+// random state of the rate counters at power-on (ours start at zero), and
+// band-limiting of combined waveforms, noise, ring modulation and hard-sync
+// resets, which stay point-sampled. A triangle near 3.5 kHz comes out some
+// 2 dB louder than reSIDfp's.
 #include "c64/sid_chip.h"
 #include <algorithm>
 #include <cmath>
