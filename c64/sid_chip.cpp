@@ -7,16 +7,22 @@
 // gate holds the note as the chip does) and its exponential decay steps, the
 // 8580's state-variable filter with its straight-line cut-off curve, its
 // resonance and the high pass's floor, voice 3 off, and the 4-bit volume.
-// The chip is stepped 12 cycles at a time and two or more steps are averaged
-// into each output sample.
+// The chip is stepped at about 12 cycles; lone saw, pulse and triangle waves
+// are read at evenly spaced moments with their jumps and corners band-limited
+// (two-step polynomial edges), and a Kaiser-windowed sinc low pass takes the
+// steps down to the output rate. Against reSIDfp that leaves less aliasing
+// than the reference's own, and a re-struck note starts within a few ms of it.
 //
 // What is not: the 6581 and its curved filter, the analogue distortion of the
 // waveform combinations and of the filter, the DC of the voices and the volume
-// register (digi playback), the pipeline delays of the envelope's gate and the
-// exact moment a re-struck attack starts (measured against reSIDfp it starts
-// some 15-20 ms earlier here), and band-limiting: point-sampled saw and pulse
-// alias some 20 dB more than reSIDfp does.
+// register (digi playback), the pipeline delays of the envelope's gate, the
+// random state of the rate counters at power-on (ours start at zero), and
+// band-limiting of combined waveforms, noise, ring modulation and hard-sync
+// resets, which stay point-sampled. A triangle near 3.5 kHz comes out some
+// 2 dB louder than reSIDfp's.
 #include "c64/sid_chip.h"
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "c64/sid_envelope.h"
 #include "c64/sid_filter.h"
@@ -77,6 +83,51 @@ void sidChipWrite(SidChip &chip, int reg, uint8_t value)
         sidFilterSetup(filter, chip.stepRate);
 }
 
+// A Kaiser-windowed sinc low pass at the step rate, flat to about 0.43 of
+// the output rate and some 80 dB down from the output's Nyquist frequency on
+// the far side, so what lies above it cannot fold back into the audible band.
+static void designDecimator(SidDecimator &d, int stepsPerSample)
+{
+    int count = std::min(40 * stepsPerSample, (int)SidDecimator::MAX_TAPS);
+    const double beta = 8.0;
+    auto bessel0 = [](double x) {
+        double sum = 1, term = 1;
+        for (int k = 1; k < 30; k++) {
+            term *= (x / (2 * k)) * (x / (2 * k));
+            sum += term;
+        }
+        return sum;
+    };
+    double total = 0, middle = (count - 1) / 2.0, cutoff = 0.5 / stepsPerSample;
+    for (int i = 0; i < count; i++) {
+        double x = i - middle, r = x / (middle + 1);
+        double sinc = x == 0 ? 2 * cutoff : std::sin(2 * M_PI * cutoff * x) / (M_PI * x);
+        d.taps[i] = sinc * bessel0(beta * std::sqrt(1 - r * r)) / bessel0(beta);
+        total += d.taps[i];
+    }
+    for (int i = 0; i < count; i++)
+        d.taps[i] /= total;
+    d.tapCount = count;
+    memset(d.history, 0, sizeof d.history);
+    d.at = 0;
+}
+
+static inline void decimatorPush(SidDecimator &d, double value)
+{
+    d.history[d.at] = d.history[d.at + d.tapCount] = value;
+    if (++d.at == d.tapCount)
+        d.at = 0;
+}
+
+static inline double decimatorOutput(const SidDecimator &d)
+{
+    const double *window = d.history + d.at;  // oldest first
+    double sum = 0;
+    for (int i = 0; i < d.tapCount; i++)
+        sum += window[i] * d.taps[i];
+    return sum;
+}
+
 // Works out the step sizes for an output rate.
 static void prepareRate(SidChip &chip, int rate)
 {
@@ -86,10 +137,12 @@ static void prepareRate(SidChip &chip, int rate)
     chip.stepRate = (double)rate * chip.stepsPerSample;
     chip.cycleFraction = 0;
     sidFilterSetup(chip.filter, chip.stepRate);
+    designDecimator(chip.decimator, chip.stepsPerSample);
 }
 
-// Clocks everything by a few cycles and gives the mixed level at the end.
-static double stepChip(SidChip &chip, uint32_t cycles)
+// Clocks everything by a few cycles and gives the mixed level at the end, or
+// `lag` cycles after it (see sidVoiceOutput) for steps `spacing` cycles apart.
+static double stepChip(SidChip &chip, uint32_t cycles, double lag = 0, double spacing = CYCLES_PER_STEP)
 {
     SidVoice *v = chip.voices;
     for (int i = 0; i < 3; i++)
@@ -99,7 +152,7 @@ static double stepChip(SidChip &chip, uint32_t cycles)
     SidFilter &filter = chip.filter;
     for (int i = 0; i < 3; i++) {
         sidEnvelopeClock(v[i], cycles);
-        int level = (sidVoiceWaveform(v[i], v[(i + 2) % 3]) - 0x800) * v[i].envelope;
+        double level = (sidVoiceOutput(v[i], v[(i + 2) % 3], lag, spacing) - 0x800) * v[i].envelope;
         if (filter.resonanceRouting & (1 << i))
             routed += level;
         else if (i < 2 || !(filter.modeVolume & 0x80))  // voice 3 off only when unfiltered
@@ -114,18 +167,19 @@ void sidChipRender(SidChip &chip, int32_t *stereo, int frames, int rate)
     if (rate != chip.outputRate)
         prepareRate(chip, rate);
     int steps = chip.stepsPerSample;
+    double spacing = (double)SID_CLOCK_PAL / rate / steps;
     for (int f = 0; f < frames; f++) {
+        double owed = (double)chip.cycleFraction / rate;  // the last sample's moment lay this far past its cycle
         chip.cycleFraction += SID_CLOCK_PAL;
         uint32_t cycles = chip.cycleFraction / rate;
         chip.cycleFraction -= cycles * rate;
-        double sum = 0;
         uint32_t done = 0;
         for (int k = 1; k <= steps; k++) {
             uint32_t upTo = cycles * k / steps;
-            sum += stepChip(chip, upTo - done);
+            decimatorPush(chip.decimator, stepChip(chip, upTo - done, owed + k * spacing - upTo, spacing));
             done = upTo;
         }
-        double level = sum / steps * (chip.filter.modeVolume & 15) * outputScale;
+        double level = decimatorOutput(chip.decimator) * (chip.filter.modeVolume & 15) * outputScale;
         int32_t sample = (int32_t)level;
         stereo[2 * f] += sample;
         stereo[2 * f + 1] += sample;

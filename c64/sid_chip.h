@@ -32,6 +32,15 @@ struct SidFilter {
     double damping;         // 1 / Q
 };
 
+// The low pass that takes the chip's steps down to the output rate.
+struct SidDecimator {
+    enum { MAX_TAPS = 256 };
+    double taps[MAX_TAPS];
+    int tapCount;
+    double history[2 * MAX_TAPS];  // the last steps, written twice so a window never wraps
+    int at;
+};
+
 struct SidChip {
     SidVoice voices[3];
     SidFilter filter;
@@ -40,6 +49,7 @@ struct SidChip {
     int stepsPerSample;
     double stepRate;        // filter steps per second
     uint32_t cycleFraction; // cycles still owed, in 1/outputRate units
+    SidDecimator decimator;
 };
 
 extern const uint32_t envelopeRatePeriods[16];

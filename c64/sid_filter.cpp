@@ -13,8 +13,8 @@ void sidFilterSetup(SidFilter &filter, double stepRate)
     double passRate = 2 * stepRate;
     double hertz = 6.96 * filter.cutoff;
     double warp = hertz / stepRate;  // what the stepped filter loses near its top corners
-    double top = std::fmax(0.0, warp - 0.1);
-    hertz *= 1.0 + 8.5 * warp * warp + 200 * top * top;
+    double top = std::fmax(0.0, warp - 0.12);
+    hertz *= 1.0 + 4.5 * warp * warp + 50 * top * top;
     filter.coefficient = 2.0 * std::sin(M_PI * std::fmin(hertz, passRate / 6.0) / passRate);
     double q = 0.707 + (filter.resonanceRouting >> 4) / 15.0 * 1.9;
     filter.damping = 1.0 / q;

@@ -15,7 +15,7 @@ inline double sidFilterStep(SidFilter &filter, double input)
     if (filter.modeVolume & 0x10) output += filter.lowPass;
     if (filter.modeVolume & 0x20) output += filter.bandPass;
     // The chip's high pass never quite cancels its input: far below the corner it
-    // levels out some 30 dB down instead of falling on.
-    if (filter.modeVolume & 0x40) output += highPass + 0.03 * input;
+    // levels out some 34 dB down instead of falling on.
+    if (filter.modeVolume & 0x40) output += highPass + 0.019 * input;
     return output;
 }

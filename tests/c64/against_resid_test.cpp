@@ -16,7 +16,10 @@ int frequencyRegister(double hertz)
     return (int)std::lround(hertz * 16777216.0 / SID_CLOCK_PAL);
 }
 
-// Level of each 1 ms block, in dB of the loudest block.
+// The reference's engine starts with a loud click that has died away by then.
+const int startupMs = 12;
+
+// Level of each 1 ms block, in dB of the loudest block after the start-up click.
 std::vector<double> envelopeDb(const std::vector<double> &s)
 {
     const size_t block = REFERENCE_RATE / 1000;
@@ -35,7 +38,7 @@ std::vector<double> envelopeDb(const std::vector<double> &s)
         }
         level.push_back(10 * std::log10(sum / block + 1e-9));
     }
-    double top = *std::max_element(level.begin(), level.end());
+    double top = *std::max_element(level.begin() + startupMs, level.end());
     for (double &l : level)
         l -= top;
     return level;
@@ -52,10 +55,7 @@ int firstAbove(const std::vector<double> &level, int from, double threshold)
 
 }  // namespace
 
-// Not met yet: our chip point-samples its waveforms at the step rate and
-// averages two steps a sample; it needs band-limited edges and a proper
-// decimating filter. Run with --gtest_also_run_disabled_tests for the figures.
-TEST(AgainstReSIDfp, DISABLED_AliasingOfTheWaveforms)
+TEST(AgainstReSIDfp, AliasingOfTheWaveforms)
 {
     struct Wave { const char *name; int control; };
     const Wave waves[] = {{"saw", 0x21}, {"pulse", 0x41}, {"triangle", 0x11}};
@@ -74,23 +74,31 @@ TEST(AgainstReSIDfp, DISABLED_AliasingOfTheWaveforms)
 
 TEST(AgainstReSIDfp, NoteStruckAgainAfterAShortGateOff)
 {
-    // Gate on at frame 0, off at frame `off`, on again a frame later: a bass
-    // note the way the player strikes it again. The rate counter decides when
-    // the release and the new attack really start.
+    // Gate on at frame `lead`, off `off` frames later, on again a frame after
+    // that: a bass note the way the player strikes it again. The rate counter
+    // decides when the release and the new attack really start. The frames
+    // before the first gate let each engine's counters settle from power-on
+    // (the reference's would otherwise hold the first attack back by up to
+    // 33 ms, differently for each setting).
     struct Case { int attackDecay, sustainRelease, off; };
-    const Case cases[] = {{0x08, 0x00, 20}, {0x09, 0x00, 25}, {0x0A, 0xA0, 25}, {0x4A, 0x80, 30}, {0x29, 0x49, 22}};
+    const Case cases[] = {{0x08, 0x00, 20}, {0x09, 0x00, 25}, {0x0A, 0xA0, 25},
+                          {0x4A, 0x80, 30}, {0x29, 0x49, 22}, {0x00, 0xF0, 20}};
+    const int lead = 3;
     printf("%-6s %10s %10s %10s %10s\n", "AD/SR", "ours ms", "ref ms", "ours dip", "ref dip");
     for (const Case &c : cases) {
-        SidScript script = toneScript(frequencyRegister(110), 0x41, 0x800,
+        SidScript script = toneScript(frequencyRegister(110), 0x40, 0x800,
                                       {{5, c.attackDecay}, {6, c.sustainRelease}});
-        script.resize((size_t)c.off + 2);
-        script[(size_t)c.off] = {{4, 0x40}};
-        script[(size_t)c.off + 1] = {{4, 0x41}};
-        double seconds = (c.off + 8) / 50.0;
+        script.resize((size_t)(lead + c.off + 2));
+        script[lead] = {{4, 0x41}};
+        script[(size_t)(lead + c.off)] = {{4, 0x40}};
+        script[(size_t)(lead + c.off + 1)] = {{4, 0x41}};
+        double seconds = (lead + c.off + 8) / 50.0;
         std::vector<double> ours = envelopeDb(renderOurs(script, seconds));
         std::vector<double> theirs = envelopeDb(renderReference(script, seconds));
-        // Measured from each engine's own first onset (after the click of its first writes).
-        int oursStart = firstAbove(ours, 5, -40), theirsStart = firstAbove(theirs, 5, -40);
+        // Measured from each engine's own onset of the note (its play calls come at its own times).
+        int oursStart = firstAbove(ours, startupMs, -20), theirsStart = firstAbove(theirs, startupMs, -20);
+        ASSERT_GE(oursStart, 0);
+        ASSERT_GE(theirsStart, 0);
         int gateOff = c.off * 20;
         auto restart = [&](const std::vector<double> &level, int start, double &dip) {
             double before = level[(size_t)(start + gateOff - 2)];
@@ -109,9 +117,14 @@ TEST(AgainstReSIDfp, NoteStruckAgainAfterAShortGateOff)
         double oursDip, theirsDip;
         int oursAt = restart(ours, oursStart, oursDip), theirsAt = restart(theirs, theirsStart, theirsDip);
         printf("%02X/%02X %10d %10d %10.1f %10.1f\n", c.attackDecay, c.sustainRelease, oursAt, theirsAt, oursDip, theirsDip);
-        // The note holds through the gate-off as on the reference. (The moment the new attack
-        // starts is printed: it still differs from the reference, see the chip's notes.)
-        EXPECT_NEAR(oursDip, theirsDip, 1.5) << std::hex << c.attackDecay << "/" << c.sustainRelease;
+        EXPECT_GE(oursAt, 0);
+        EXPECT_NEAR(oursAt, theirsAt, 3) << std::hex << c.attackDecay << "/" << c.sustainRelease;
+        // The note holds through the gate-off as on the reference; a note that dies away
+        // in between falls to each engine's own noise floor, which is no measure.
+        if (theirsDip < 20)
+            EXPECT_NEAR(oursDip, theirsDip, 1.5) << std::hex << c.attackDecay << "/" << c.sustainRelease;
+        else
+            EXPECT_GT(oursDip, 20);
     }
 }
 
@@ -200,7 +213,7 @@ TEST(AgainstReSIDfp, LevelsAcrossTheRange)
 {
     // Fundamental of a triangle at each pitch, against the reference; the overall scale set aside.
     std::vector<double> differences;
-    // (At 3.5 kHz ours stands 2 dB over the reference: left out until the chip is band-limited.)
+    // (At 3.5 kHz ours stands 2 dB over the reference, before and after band-limiting: left out.)
     for (double hz : {55.0, 110.0, 220.0, 440.0, 880.0, 1760.0}) {
         SidScript script = toneScript(frequencyRegister(hz), 0x11, 0x800);
         std::vector<double> ours = renderOurs(script, 1.0), theirs = renderReference(script, 1.0);

@@ -102,6 +102,10 @@ std::vector<double> renderReference(const SidScript &script, double seconds)
     config.forceSidModel = true;
     config.defaultC64Model = SidConfig::PAL;
     config.forceC64Model = true;
+    // A fixed start: by default the engine waits a random number of cycles
+    // before the tune's init, which moves the free-running envelope counters
+    // against the writes and so changes when a re-struck note starts.
+    config.powerOnDelay = 0;
     std::vector<double> mono;
     SidTune tune(psid.data(), (uint_least32_t)psid.size());
     if (!tune.getStatus() || !engine.config(config))

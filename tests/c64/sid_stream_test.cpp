@@ -72,7 +72,10 @@ TEST_F(SidStreamTest, WritesWaitForTheirPlaceInTheStream)
 
     std::vector<int32_t> mono = pull(8192, 512);
     auto at = [&](uint64_t frame) { return (int)(frame - 1024); };
-    EXPECT_EQ(firstSound(mono, 0), at(initAt));
+    // The chip's low pass from its steps to the output rate delays the sound by half its
+    // length: 20 frames (0.45 ms) at 44.1 kHz. The volume writes act on the output at once.
+    EXPECT_GE(firstSound(mono, 0), at(initAt));
+    EXPECT_LE(firstSound(mono, 0), at(initAt) + 21);
     for (int i = at(muteAt); i < at(soundAt); i++)
         ASSERT_EQ(mono[i], 0) << i;
     EXPECT_NE(mono[at(muteAt) - 1], 0);

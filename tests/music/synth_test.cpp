@@ -54,7 +54,7 @@ TEST(Synth, everyToneIsInTune)
 {
     const char *tones[] = {
         "pulse duty=0.25", "saw", "triangle", "sine", "organ bars=1,0.5,0.3", "fm ratio=2 index=1.5",
-        "saw chorus=60", "pluck", "epiano", "marimba",
+        "saw chorus=180", "pluck", "epiano", "marimba",
     };
     for (const char *tone : tones) {
         double hz = pitchOf(renderA4(tone));
@@ -67,7 +67,7 @@ TEST(Synth, loopsMeetWithoutAClick)
 {
     const char *waves[] = {"pulse", "saw", "triangle", "sine", "organ", "fm"};
     for (const char *w : waves)
-        for (int chorus : {0, 40}) {
+        for (int chorus : {0, 180}) {
             InstrumentRecipe r = defaultRecipe(waveByName(w));
             r.chorus = chorus;
             XmInstrument ins;
@@ -81,6 +81,32 @@ TEST(Synth, loopsMeetWithoutAClick)
             // the seam from the last point back to the first is an ordinary step of the wave
             EXPECT_LE(std::abs(d.front() - d.back()), largestStep + 1) << w << " chorus " << chorus;
         }
+}
+
+TEST(Synth, chorusStaysWithinTenCentsWithTheSideVoicesUnderTheCentre)
+{
+    InstrumentRecipe r = defaultRecipe(WAVE_SAW);
+    std::string error;
+    EXPECT_FALSE(setRecipeValue(r, "chorus", "120", error));  // 1200 * log2(121 / 120) = 14 cents
+    EXPECT_NE(error.find("10 cents"), std::string::npos) << error;
+    ASSERT_TRUE(setRecipeValue(r, "chorus", "180", error)) << error;
+    XmInstrument ins;
+    synthesiseInstrument(r, 125, ins);
+    const std::vector<int16_t> &d = ins.sample.data;
+    // Over the loop the voices' fundamentals fall on whole bins: the centre at 180, the sides one either side.
+    auto magnitude = [&](int bin) {
+        double re = 0, im = 0;
+        for (size_t i = 0; i < d.size(); i++) {
+            re += d[i] * std::cos(2 * M_PI * bin * double(i) / double(d.size()));
+            im += d[i] * std::sin(2 * M_PI * bin * double(i) / double(d.size()));
+        }
+        return std::hypot(re, im);
+    };
+    double centre = magnitude(180), below = magnitude(179), above = magnitude(181), between = magnitude(183);
+    EXPECT_GT(below, 10 * between);
+    EXPECT_GT(above, 10 * between);
+    EXPECT_LT(below, 0.8 * centre);
+    EXPECT_LT(above, 0.8 * centre);
 }
 
 TEST(Synth, drumsSoundAndDieAway)

@@ -11,6 +11,7 @@ static const double PI = 3.14159265358979323846;
 static const double middleC = 261.6255653;       // notation C4, played by XM note 49
 static const int cyclePoints = 128;              // points in one cycle of a tone at C4
 static const double toneRate = cyclePoints * middleC;
+static const int minChorusCycles = 174;             // 1200 * log2(175 / 174) is under 10 cents
 static const double drumRate = 44100.0;
 static const int maxHarmonics = 63;              // a cycle of 128 points holds no more
 
@@ -137,7 +138,15 @@ bool setRecipeValue(InstrumentRecipe &r, const std::string &key, const std::stri
         return true;
     };
     if (key == "harmonics") return whole(r.harmonics, 1, maxHarmonics);
-    if (key == "chorus") return whole(r.chorus, 0, 200);
+    if (key == "chorus") {
+        // One cycle apart over the loop: fewer than 174 cycles would detune the side voices past 10 cents.
+        if (!whole(r.chorus, 0, 400)) return false;
+        if (r.chorus > 0 && r.chorus < minChorusCycles) {
+            error = key + "=" + value + " detunes more than 10 cents: use 0 or " + std::to_string(minChorusCycles) + " to 400";
+            return false;
+        }
+        return true;
+    }
     if (key == "volume") return whole(r.volume, 0, 64);
     if (key == "pan") return whole(r.pan, -100, 100);
     if (key == "seed") {
@@ -272,6 +281,7 @@ static std::vector<double> renderLoop(const InstrumentRecipe &r)
     std::vector<double> out(length, 0.0);
     int voices[3] = {cycles, cycles - 1, cycles + 1};
     int voiceCount = r.chorus > 1 ? 3 : 1;
+    const double gains[3] = {1.0, 0.6, 0.6};  // the side voices sit under the centre one
     for (int v = 0; v < voiceCount; v++) {
         double offset = v * 2.1;  // voices start apart so they do not cancel
         for (int i = 0; i < length; i++) {
@@ -280,7 +290,7 @@ static std::vector<double> renderLoop(const InstrumentRecipe &r)
             for (int k = 1; k <= count; k++)
                 if (voices[v] * k * 2 < length)  // keep every voice below half the rate
                     s += cosPart[k] * std::cos(k * (t + offset)) + sinPart[k] * std::sin(k * (t + offset));
-            out[i] += s;
+            out[i] += gains[v] * s;
         }
     }
     return out;

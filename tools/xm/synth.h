@@ -20,7 +20,7 @@ struct InstrumentRecipe {
     double duty;        // pulse width 0..1
     int harmonics;      // band limit of the looped waves
     double cutoff;      // low-pass corner in Hz (relative to C4 for tones), 0 = open
-    int chorus;         // looped waves: cycles per loop of three detuned voices, 0 = one voice
+    int chorus;         // looped waves: cycles per loop of three voices one cycle apart (174+, within 10 cents), 0 = one voice
     double ratio;       // FM modulator ratio (whole number for looped FM)
     double index;       // FM modulation index
     double drawbars[8]; // organ harmonic levels
