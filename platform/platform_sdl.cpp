@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
+#include "platform/frame_pacing.h"
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_icon.h"
@@ -20,7 +21,9 @@ struct SdlState {
     bool chosenWindowed;
     std::atomic<bool> toggleFullscreen;   // Alt+Enter seen by the event filter (SDL may run it on another thread)
     std::atomic<bool> closeRequested;     // close button or quit signal seen by the event filter
-    double nextStep;           // when the next step may be shown (seconds)
+    FramePacing pacing;        // the step schedule and which steps are shown
+    bool pacedSincePresent;    // a step was paced since the last present
+    bool presentSynchronised;  // presents wait for the display's refresh just now
     double extraPresentTime;   // the present bench's stand-in for a slow machine
     int picturesShown;
     SDL_GameController *pad;
@@ -73,8 +76,19 @@ static void applyFullscreenToggle()
         return;
     sdl.toggleFullscreen = false;
     sdl.fullscreen = !sdl.fullscreen;
-    SDL_SetWindowFullscreen(sdl.window, sdl.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!sdl.fullscreen) {
+    int index = SDL_GetWindowDisplayIndex(sdl.window);
+    SDL_Rect bounds;
+    if (sdl.fullscreen) {
+        // Cover the screen first: without a window manager nobody acts on the
+        // full-screen request, and a window left at its size would show only a
+        // corner of the picture scaled for the whole screen.
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) == 0) {
+            SDL_SetWindowPosition(sdl.window, bounds.x, bounds.y);
+            SDL_SetWindowSize(sdl.window, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(sdl.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(sdl.window, 0);
         SDL_SetWindowSize(sdl.window, FIELD_W * 2, FIELD_H * 2);
         SDL_SetWindowPosition(sdl.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -85,6 +99,23 @@ void platChooseWindowed(bool windowed)
 {
     sdl.modeChosen = true;
     sdl.chosenWindowed = windowed;
+}
+
+// ============================================================================
+// synchronisedRefreshRate: the display's refresh when presents wait for it, else 0
+// ============================================================================
+static int synchronisedRefreshRate()
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl.renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC))
+        return 0;
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(sdl.window);
+    // A display that does not say (Xvfb says 0) still waits: take the common
+    // 60 Hz. A wrong guess costs pictures, never the game's speed.
+    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) != 0 || mode.refresh_rate <= 0)
+        return 60;
+    return mode.refresh_rate;
 }
 
 // ============================================================================
@@ -100,7 +131,10 @@ int platOpenWindow(bool windowed)
         return PLAT_OPEN_NO_MODE;
     sdl.videoStarted = true;
     sdl.fullscreen = !windowed;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (sdl.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Hidden until its renderer is made: SDL may make the window anew for an
+    // OpenGL renderer (once per renderer it tries), and a window shown before
+    // that would vanish under whoever found it first (a desktop, a test).
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (sdl.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Full screen starts at the desktop's size, so it covers the screen even
     // where no window manager takes the full-screen request.
     int width = FIELD_W * 2, height = FIELD_H * 2, x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -114,8 +148,11 @@ int platOpenWindow(bool windowed)
     if (!sdl.window)
         return PLAT_OPEN_NO_WINDOW;
     showWindowIcon(sdl.window);
-    // The clock paces the game, so presenting never waits for the display.
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+    // Presents wait for the display's refresh where they can, so no picture
+    // tears; the clock still paces the steps (see frame_pacing.h).
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer)
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
     if (!sdl.renderer)
         sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl.renderer)
@@ -126,6 +163,7 @@ int platOpenWindow(bool windowed)
     SDL_RenderSetLogicalSize(sdl.renderer, FIELD_W, FIELD_H);
     SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
     SDL_ShowCursor(SDL_DISABLE);
+    SDL_ShowWindow(sdl.window);
     SDL_SetEventFilter(keepEvent, nullptr);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
@@ -141,7 +179,9 @@ int platOpenWindow(bool windowed)
         ev.window.windowID = SDL_GetWindowID(sdl.window);
         SDL_PushEvent(&ev);
     }
-    sdl.nextStep = 0;
+    sdl.pacing = framePacing(STEPS_PER_SECOND, synchronisedRefreshRate());
+    sdl.pacedSincePresent = false;
+    sdl.presentSynchronised = sdl.pacing.refresh > 0;
     return PLAT_OPEN_OK;
 }
 
@@ -204,6 +244,20 @@ PlatPixelFormat platPixelFormat()
 }
 
 // ============================================================================
+// waitUntil: sleep most of the wait, spin the last stretch (sleeps overshoot)
+// ============================================================================
+static void waitUntil(double when)
+{
+    double now = platSeconds();
+    while (when - now > 0.002) {
+        SDL_Delay((Uint32)((when - now - 0.0015) * 1000.0));
+        now = platSeconds();
+    }
+    while (now < when)
+        now = platSeconds();
+}
+
+// ============================================================================
 // platPresentField: the play field to the screen, centred on black
 // ============================================================================
 void platPresentField(const uint16_t *field, int pitchBytes)
@@ -211,14 +265,28 @@ void platPresentField(const uint16_t *field, int pitchBytes)
     applyFullscreenToggle();
     if (!sdl.renderer)
         return;
+    // A paced step may go unshown; anything else (the loading texts) shows at once.
+    bool paced = sdl.pacedSincePresent;
+    sdl.pacedSincePresent = false;
+    if (paced && !pacingShouldPresent(sdl.pacing, platSeconds()))
+        return;
+    // The loading texts show a glyph at a time: a refresh's wait for each
+    // would stretch the loading by seconds.
+    bool synchronised = paced && sdl.pacing.refresh > 0;
+    if (sdl.pacing.refresh > 0 && synchronised != sdl.presentSynchronised) {
+        SDL_RenderSetVSync(sdl.renderer, synchronised ? 1 : 0);
+        sdl.presentSynchronised = synchronised;
+    }
     SDL_UpdateTexture(sdl.texture, nullptr, field, pitchBytes);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(sdl.renderer);
     sdl.picturesShown++;
     // The present bench's slow machine: the present takes this much longer.
-    for (double until = platSeconds() + sdl.extraPresentTime; platSeconds() < until;)
-        SDL_Delay(1);
+    if (sdl.extraPresentTime > 0)
+        waitUntil(platSeconds() + sdl.extraPresentTime);
+    if (synchronised)
+        pacingPresented(sdl.pacing, platSeconds());
 }
 
 void platSetExtraPresentTime(double seconds)
@@ -236,19 +304,8 @@ int platPicturesShown()
 // ============================================================================
 void platPaceFrame()
 {
-    const double step = 1.0 / (double)STEPS_PER_SECOND;
-    double now = platSeconds();
-    // After a stall (loading, a dragged window) start afresh instead of racing to catch up.
-    if (sdl.nextStep == 0 || now - sdl.nextStep > 4 * step)
-        sdl.nextStep = now;
-    // Sleep most of the wait, spin the last stretch: sleeps overshoot by up to a millisecond or two.
-    while (sdl.nextStep - now > 0.002) {
-        SDL_Delay((Uint32)((sdl.nextStep - now - 0.0015) * 1000.0) + 0);
-        now = platSeconds();
-    }
-    while (now < sdl.nextStep)
-        now = platSeconds();
-    sdl.nextStep += step;
+    waitUntil(pacingNextStep(sdl.pacing, platSeconds()));
+    sdl.pacedSincePresent = true;
 }
 
 void platShowCursor(bool show)

@@ -142,6 +142,27 @@ missing_effect_is_fatal)
   tail -c "$(stat -c %s "$work/expected")" "$work/err" | cmp -s - "$work/expected" ||
     fail "stderr: $(od -c "$work/err" | tail -n 8)"
   ;;
+full_screen_and_back)
+  # Alt+Enter with no window manager: the window itself covers the screen, then
+  # comes back as the 640 x 480 window in the middle.
+  ./KarvoWorlds --windowed >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  geometry() { xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'; }
+  wait_geometry() {
+    for _ in $(seq 50); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
+    return 1
+  }
+  wait_geometry "192 144 640 480" || fail "the window is not 640 x 480 in the middle: $(geometry)"
+  xdotool keydown alt keydown Return; sleep 0.1; xdotool keyup Return keyup alt
+  wait_geometry "0 0 1024 768" || fail "full screen does not cover the screen: $(geometry)"
+  xdotool keydown alt keydown Return; sleep 0.1; xdotool keyup Return keyup alt
+  wait_geometry "192 144 640 480" || fail "the window did not come back: $(geometry)"
+  kill -TERM $game_pid
+  wait_exit $game_pid 2
+  [ "$status" = 0 ] || fail "status after the close request: $status"
+  ;;
 *)
   fail "unknown case $case_name"
   ;;

@@ -627,12 +627,65 @@ static void fillUndrawnSolids(Canvas &sheet, const WorldLook &w)
     }
 }
 
-// All 256 codes of one animation phase.
-Canvas tileSheet(const WorldLook &w, int phase)
+// The pieces several groups share: a course of wall stones, a battlement cut
+// from it, a plank and a vertical pipe with and without its cap.
+static Canvas wallTile(const WorldLook &w)
 {
-    Canvas sheet(320, 80);
+    Canvas wall(8, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            int course = y / 4, bx = (x + (course % 2) * 4) % 8;
+            wall.set(x, y, y % 4 == 3 || bx == 7 ? w.c("stone", 0) : y % 4 == 0 ? w.c("stone", 3) : w.c("stone", 2));
+        }
+    return wall;
+}
 
-    // Pattern tiles look like the objects they turn into.
+static Canvas battlementTile(const WorldLook &w)
+{
+    Canvas battlement = wallTile(w);
+    for (int y = 0; y < 3; y++)
+        for (int x = 2; x <= 5; x++)
+            battlement.set(x, y, CLEAR);
+    outline(battlement, w.c("outline", 0));
+    return battlement;
+}
+
+static Canvas plankTile(const WorldLook &w)
+{
+    Canvas plank(8, 8);
+    for (int x = 0; x < 8; x++) {
+        plank.set(x, 0, w.c("wood", 3));
+        plank.set(x, 1, w.c("wood", 2));
+        plank.set(x, 2, w.c("wood", x == 7 ? 0 : 1));
+        plank.set(x, 3, w.c("outline", 0));
+    }
+    plank.set(1, 4, w.c("wood", 0));
+    plank.set(6, 4, w.c("wood", 0));
+    return plank;
+}
+
+static Canvas verticalPipeTile(const WorldLook &w)
+{
+    Canvas vpipe(8, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 1; x < 7; x++)
+            vpipe.set(x, y, x <= 2 ? w.c("metal", 3) : x >= 5 ? w.c("metal", 0) : w.c("metal", 1));
+    outline(vpipe, w.c("outline", 0));
+    return vpipe;
+}
+
+static Canvas cappedPipeTile(const WorldLook &w)
+{
+    Canvas capPipe = verticalPipeTile(w);
+    fillRect(capPipe, 0, 0, 8, 3, w.c("metal", 2));
+    for (int x = 0; x < 8; x++)
+        capPipe.set(x, 0, w.c("metal", 3)), capPipe.set(x, 3, w.c("outline", 0));
+    return capPipe;
+}
+
+// Pattern tiles look like the objects they turn into.
+static void putPatternTiles(Canvas &sheet, const WorldLook &w, int)
+{
     putObject(sheet, 1, brickFrame(w, 0), 0, 0, 24, 8);
     putObject(sheet, 4, ledgeFrame(w, 0), 0, 0, 16, 8);
     putObject(sheet, 40, bonusBlockFrame(w, 18), 0, 0, 24, 8);
@@ -645,17 +698,24 @@ Canvas tileSheet(const WorldLook &w, int phase)
     putObject(sheet, 254, block, 0, 0, 8, 8);
     sheet.set(8 * 14 + 3, 8 * 6 + 3, {255, 255, 255});   // the power-up block's tell-tale glint
     sheet.set(8 * 14 + 4, 8 * 6 + 4, w.c("accent", 2));
+}
 
-    // Animated: the veil, the liquid surface and body, the exit.
+// Animated: the veil, the liquid surface and body, the exit.
+static void putAnimatedTiles(Canvas &sheet, const WorldLook &w, int phase)
+{
     putAt(sheet, 6, veilTile(w, phase));
     for (int k = 0; k < 4; k++) {
         putAt(sheet, 8 + k, liquidSurface(w, phase, k));
         putAt(sheet, 60 + k, liquidBody(w, phase, k));
     }
     putAt(sheet, 255, exitTile(w, phase));
+}
 
-    // Ground, cut from one island: 12 top (repeats), 13/14 its ends, 15 fill,
-    // 17/18 the sides, 19 the bottom, 20/21 the bottom corners.
+// Ground, cut from one island: 12 top (repeats), 13/14 its ends, 15 fill,
+// 17/18 the sides, 19 the bottom, 20/21 the bottom corners; stony and dark
+// soil; the floating platform (23-25 left, middle and right, 26 on its own).
+static void putGroundTiles(Canvas &sheet, const WorldLook &w, int)
+{
     Canvas ground = groundChunk(w, 24, 24, true, "soil", soilPattern);
     static const int groundCodes[3][3] = {{13, 12, 14}, {17, 15, 18}, {20, 19, 21}};
     for (int r = 0; r < 3; r++)
@@ -673,12 +733,14 @@ Canvas tileSheet(const WorldLook &w, int phase)
     stony.set(4, 5, w.c("stone", 1));
     putAt(sheet, 22, stony);
     putAt(sheet, 54, darkSoil);
-
-    // Floating platform: 23-25 left, middle (repeats) and right, 26 on its own.
     putObject(sheet, 23, groundChunk(w, 24, 8, true, "soil", soilPattern), 0, 0, 24, 8);
     putAt(sheet, 26, groundChunk(w, 8, 8, true, "soil", soilPattern));
+}
 
-    // Pillar top, shaft (repeats) and base.
+// Pillar top, shaft (repeats) and base; big 2 x 2 blocks: stone (30/31 over
+// 70/71) and crate (32/33 over 72/73).
+static void putPillarAndBigBlocks(Canvas &sheet, const WorldLook &w, int)
+{
     Canvas pillar = sceneryColumn(w);
     for (int k = 0; k < 3; k++) {
         Canvas p(8, 8);
@@ -689,8 +751,6 @@ Canvas tileSheet(const WorldLook &w, int phase)
                     p.set(x, y, w.c("outline", 0));
         putAt(sheet, 27 + k, p);
     }
-
-    // Big 2 x 2 blocks: stone (30/31 over 70/71) and crate (32/33 over 72/73).
     Canvas bigStone(16, 16), crate(16, 16);
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
@@ -710,16 +770,13 @@ Canvas tileSheet(const WorldLook &w, int phase)
     putObject(sheet, 70, bigStone, 0, 8, 16, 8);
     putObject(sheet, 32, crate, 0, 0, 16, 8);
     putObject(sheet, 72, crate, 0, 8, 16, 8);
+}
 
-    // Single solid pieces.
+// Single solid pieces of row 0.
+static void putRowZeroSolids(Canvas &sheet, const WorldLook &w, int)
+{
     putAt(sheet, 7, bevelTile(w, "metal", MOTIF_RIVETS));
-    Canvas wall(8, 8);
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++) {
-            int course = y / 4, bx = (x + (course % 2) * 4) % 8;
-            wall.set(x, y, y % 4 == 3 || bx == 7 ? w.c("stone", 0) : y % 4 == 0 ? w.c("stone", 3) : w.c("stone", 2));
-        }
-    putAt(sheet, 34, wall);
+    putAt(sheet, 34, wallTile(w));
     putAt(sheet, 35, bevelTile(w, "stone", MOTIF_CRACK));
     Canvas dark(8, 8);
     for (int y = 0; y < 8; y++)
@@ -727,19 +784,14 @@ Canvas tileSheet(const WorldLook &w, int phase)
             dark.set(x, y, patternColour(w, "soil", rockPattern, x, y, -2));
     putAt(sheet, 36, dark);
     putAt(sheet, 37, bevelTile(w, "stone", MOTIF_SHINE));
-    Canvas plank(8, 8);
-    for (int x = 0; x < 8; x++) {
-        plank.set(x, 0, w.c("wood", 3));
-        plank.set(x, 1, w.c("wood", 2));
-        plank.set(x, 2, w.c("wood", x == 7 ? 0 : 1));
-        plank.set(x, 3, w.c("outline", 0));
-    }
-    plank.set(1, 4, w.c("wood", 0));
-    plank.set(6, 4, w.c("wood", 0));
-    putAt(sheet, 38, plank);
+    putAt(sheet, 38, plankTile(w));
     putAt(sheet, 39, bevelTile(w, "metal", MOTIF_GRATE));
+}
 
-    // Row 1 scenery (free): tall grass over grass, flower, bush, sign.
+// Row 1: free scenery (tall grass over grass, flower, bush, sign), then the
+// solids (grass-capped stone, crystal block, cracked stone, log).
+static void putRowOne(Canvas &sheet, const WorldLook &w, int)
+{
     putAt(sheet, 48, sceneryTuft(w, 0));
     putAt(sheet, 88, sceneryTuft(w, 0));
     putAt(sheet, 49, scenerySparkle(w, 1));
@@ -749,7 +801,6 @@ Canvas tileSheet(const WorldLook &w, int phase)
     putAt(sheet, 98, sceneryHanging(w, 0));
     putAt(sheet, 99, scenerySparkle(w, 0));
 
-    // Row 1 solids: grass-capped stone, crystal block, cracked stone, log.
     Canvas capped = bevelTile(w, "stone", MOTIF_PLAIN);
     for (int x = 0; x < 8; x++) {
         int tip = topTip(w, x);
@@ -767,14 +818,14 @@ Canvas tileSheet(const WorldLook &w, int phase)
     log.set(14, 4, w.c("wood", 1));
     outline(log, w.c("outline", 0));
     putAt(sheet, 58, log);
+}
 
-    // Castle pieces 64-69: battlement, wall, window, dark wall, a door.
-    Canvas battlement = wall;
-    for (int y = 0; y < 3; y++)
-        for (int x = 2; x <= 5; x++)
-            battlement.set(x, y, CLEAR);
-    outline(battlement, w.c("outline", 0));
-    putAt(sheet, 64, battlement);
+// Castle pieces 64-69 (battlement, wall, window, dark wall, a door), a stone
+// outcrop of 3 x 2 tiles (74-76 over 114-116) and a pipe (77-79).
+static void putCastleAndOutcrop(Canvas &sheet, const WorldLook &w, int)
+{
+    Canvas wall = wallTile(w);
+    putAt(sheet, 64, battlementTile(w));
     putAt(sheet, 65, wall);
     Canvas window = wall;
     fillRect(window, 2, 1, 4, 6, w.c("outline", 0));
@@ -792,7 +843,6 @@ Canvas tileSheet(const WorldLook &w, int phase)
     door.set(12, 4, w.c("metal", 3));
     putAt(sheet, 68, door);
 
-    // Stone outcrop of 3 x 2 tiles (74-76 over 114-116) and a pipe (77-79).
     Canvas outcrop = groundChunk(w, 24, 16, false, "stone", rockPattern);
     for (int x = 2; x < 22; x++)
         outcrop.set(x, 1, w.c("stone", 3));
@@ -808,19 +858,13 @@ Canvas tileSheet(const WorldLook &w, int phase)
         }
     outline(pipe, w.c("outline", 0));
     putObject(sheet, 77, pipe, 0, 0, 24, 8);
+}
 
-    // Row 2: vertical pipe, ice and crystal blocks, spikes and their plates.
-    Canvas vpipe(8, 8);
-    for (int y = 0; y < 8; y++)
-        for (int x = 1; x < 7; x++)
-            vpipe.set(x, y, x <= 2 ? w.c("metal", 3) : x >= 5 ? w.c("metal", 0) : w.c("metal", 1));
-    outline(vpipe, w.c("outline", 0));
-    putAt(sheet, 94, vpipe);
-    Canvas capPipe = vpipe;
-    fillRect(capPipe, 0, 0, 8, 3, w.c("metal", 2));
-    for (int x = 0; x < 8; x++)
-        capPipe.set(x, 0, w.c("metal", 3)), capPipe.set(x, 3, w.c("outline", 0));
-    putAt(sheet, 95, capPipe);
+// Row 2: vertical pipe, ice and crystal blocks, spikes and their plates.
+static void putRowTwo(Canvas &sheet, const WorldLook &w, int)
+{
+    putAt(sheet, 94, verticalPipeTile(w));
+    putAt(sheet, 95, cappedPipeTile(w));
     putAt(sheet, 96, bevelTile(w, "liquid", MOTIF_SHINE));
     putAt(sheet, 97, bevelTile(w, "gem", MOTIF_CRACK));
     for (int k = 0; k < 4; k++) {
@@ -830,7 +874,7 @@ Canvas tileSheet(const WorldLook &w, int phase)
     putAt(sheet, 104, bevelTile(w, "metal", MOTIF_PLAIN));
     putAt(sheet, 105, bevelTile(w, "metal", MOTIF_RIVETS));
     putAt(sheet, 110, bevelTile(w, "wood", MOTIF_PLANKS));
-    putAt(sheet, 111, plank);
+    putAt(sheet, 111, plankTile(w));
     putAt(sheet, 112, bevelTile(w, "brick", MOTIF_PLAIN));
     putAt(sheet, 113, bevelTile(w, "stone", MOTIF_SKULL));
     Canvas vlog(8, 24);
@@ -838,9 +882,13 @@ Canvas tileSheet(const WorldLook &w, int phase)
     outline(vlog, w.c("outline", 0));
     for (int k = 0; k < 3; k++)
         putObject(sheet, 117 + k, vlog, 0, 8 * k, 8, 8);
+}
 
-    // Rows 3-5, solid: rock island (120-122 / 160-162 / 200-202), capped stone
-    // island (123-125 ...), castle wall island (126-128 ...), boulder, pipe, trunk.
+// Rows 3-5, solid: rock island (120-122 / 160-162 / 200-202), capped stone
+// island (123-125 ...), castle wall island (126-128 ...), boulder, pipe, trunk.
+static void putSolidIslands(Canvas &sheet, const WorldLook &w, int)
+{
+    Canvas wall = wallTile(w);
     Canvas rockIsland = groundChunk(w, 24, 24, false, "stone", rockPattern);
     Canvas cappedIsland = groundChunk(w, 24, 24, true, "stone", stonePattern);
     Canvas wallIsland(24, 24);
@@ -863,16 +911,19 @@ Canvas tileSheet(const WorldLook &w, int phase)
     fillEllipse(boulder, 10, 19, 5, 4, w.c("stone", 1));
     outline(boulder, w.c("outline", 0));
     putAt(sheet, 129, boulder);
-    putAt(sheet, 131, capPipe);
-    putAt(sheet, 171, vpipe);
-    putAt(sheet, 211, vpipe);
+    putAt(sheet, 131, cappedPipeTile(w));
+    putAt(sheet, 171, verticalPipeTile(w));
+    putAt(sheet, 211, verticalPipeTile(w));
     Canvas bigTrunk(16, 24);
     trunk(bigTrunk, 1, 14, 0, w);
     for (int y = 0; y < 24; y += 5)
         bigTrunk.set(5 + y % 7, y, w.c("wood", 0));
     putAt(sheet, 132, bigTrunk);
+}
 
-    // Rows 3-5, free scenery. Single tiles first (they repeat side by side).
+// Rows 3-5, free scenery. Single tiles first (they repeat side by side).
+static void putFreeScenery(Canvas &sheet, const WorldLook &w, int)
+{
     putAt(sheet, 134, sceneryTuft(w, 1));              // flowers
     putAt(sheet, 135, sceneryTuft(w, 0));              // tall grass
     putAt(sheet, 136, bushTile(w, 1));                 // bush, repeats
@@ -909,18 +960,24 @@ Canvas tileSheet(const WorldLook &w, int phase)
     putAt(sheet, 230, sceneryTuft(w, 0));
     putAt(sheet, 231, sceneryTuft(w, 1));
     putAt(sheet, 232, sceneryLantern(w));
+}
 
-    // Deadly: spiked ball, brambles, a second spike set.
+// Deadly: spiked ball, brambles, a second spike set.
+static void putDeadlyTiles(Canvas &sheet, const WorldLook &w, int)
+{
     putAt(sheet, 157, spikeBall(w));
     for (int k = 0; k < 3; k++) {
         putAt(sheet, 196 + k, brambleTile(w, k));
         putAt(sheet, 236 + k, spikeTile(w, true, k + 1));
     }
+}
 
-    // Row 6 solids: battlements, walls, gold, cloud platform, odds and ends.
+// Row 6 solids: battlements, walls, gold, cloud platform, odds and ends.
+static void putRowSixSolids(Canvas &sheet, const WorldLook &w, int)
+{
     for (int k = 0; k < 3; k++) {
-        putAt(sheet, 240 + k, battlement);
-        putAt(sheet, 243 + k, wall);
+        putAt(sheet, 240 + k, battlementTile(w));
+        putAt(sheet, 243 + k, wallTile(w));
     }
     putAt(sheet, 246, bevelTile(w, "block", MOTIF_SHINE));
     Canvas cloud(24, 8);
@@ -938,7 +995,20 @@ Canvas tileSheet(const WorldLook &w, int phase)
     putAt(sheet, 253, bevelTile(w, "metal", MOTIF_GRATE));
     putAt(sheet, 199, bevelTile(w, "metal", MOTIF_RIVETS));
     putAt(sheet, 239, bevelTile(w, "stone", MOTIF_PLAIN));
+}
 
+// The groups in the order they are drawn: a later group may draw over an earlier one.
+static void (*const tileSheetSteps[])(Canvas &, const WorldLook &, int) = {
+    putPatternTiles, putAnimatedTiles,  putGroundTiles, putPillarAndBigBlocks, putRowZeroSolids, putRowOne,
+    putCastleAndOutcrop, putRowTwo, putSolidIslands, putFreeScenery, putDeadlyTiles, putRowSixSolids,
+};
+
+// All 256 codes of one animation phase.
+Canvas tileSheet(const WorldLook &w, int phase)
+{
+    Canvas sheet(320, 80);
+    for (auto step : tileSheetSteps)
+        step(sheet, w, phase);
     fillUndrawnSolids(sheet, w);
     return sheet;
 }
