@@ -194,3 +194,44 @@ TEST_F(FlowTest, WithTheC64PlayerTheWorldsChooseSubtunesAndNoModules)
     EXPECT_EQ(sidPlayer.currentSubtune, 0);      // stopped when the flow ended
     settings.hardSidEnabled = false;
 }
+
+// A demo leaves its gems and its extra-life threshold in the game's figures;
+// the next game must not start with them.
+TEST_F(FlowTest, ANewGameStartsWithoutTheGemsADemoLeft)
+{
+    static std::vector<int> gemsAtStart, thresholdAtStart;
+    gemsAtStart.clear();
+    thresholdAtStart.clear();
+    flowHooks.playDemo = [](const char *) {
+        game.gemCount = 21;
+        game.nextLifeAt = 200;
+    };
+    flowHooks.playStage = [](int) -> LevelResult {
+        gemsAtStart.push_back(game.gemCount);
+        thresholdAtStart.push_back(game.nextLifeAt);
+        return LevelResult::Escaped;
+    };
+    script.titleResults = {2, 0, 255};
+    runGameFlow();
+    EXPECT_EQ(gemsAtStart, std::vector<int>{0});
+    EXPECT_EQ(thresholdAtStart, std::vector<int>{100});
+}
+
+// F12 pressed while the title ran ends the program there, not at the first
+// lost life of the game that follows.
+TEST_F(FlowTest, F12OnTheTitleQuitsBeforeAGameStarts)
+{
+    headless.windowOpen = true;
+    shell = Shell{};
+    markWindowClosed(false);
+    shell.windowExists = true;
+    flowHooks.titleScreen = []() {
+        headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // tapped too briefly for the title's key read
+        return TitleChoice::StartGame;
+    };
+    script.stageResults = {0, 255};
+    runGameFlow();
+    EXPECT_TRUE(script.stagesPlayed.empty());
+    EXPECT_TRUE(windowClosed());
+    EXPECT_EQ(callsOf(SOUND_CALL_CLOSE), 1);
+}
