@@ -97,9 +97,7 @@ void runGameFlow()
         else
             sidPlayer.selectSubtune(4);
         TitleChoice choice = flowHooks.titleScreen();
-        // F12 or the close button while the title ran: quit now, not at the
-        // first lost life of the next game.
-        if (choice == TitleChoice::Quit || !pumpMessages()) {
+        if (choice == TitleChoice::Quit) {
             quitGame();
             return;
         }

@@ -216,22 +216,3 @@ TEST_F(FlowTest, ANewGameStartsWithoutTheGemsADemoLeft)
     EXPECT_EQ(gemsAtStart, std::vector<int>{0});
     EXPECT_EQ(thresholdAtStart, std::vector<int>{100});
 }
-
-// F12 pressed while the title ran ends the program there, not at the first
-// lost life of the game that follows.
-TEST_F(FlowTest, F12OnTheTitleQuitsBeforeAGameStarts)
-{
-    headless.windowOpen = true;
-    shell = Shell{};
-    markWindowClosed(false);
-    shell.windowExists = true;
-    flowHooks.titleScreen = []() {
-        headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // tapped too briefly for the title's key read
-        return TitleChoice::StartGame;
-    };
-    script.stageResults = {0, 255};
-    runGameFlow();
-    EXPECT_TRUE(script.stagesPlayed.empty());
-    EXPECT_TRUE(windowClosed());
-    EXPECT_EQ(callsOf(SOUND_CALL_CLOSE), 1);
-}
