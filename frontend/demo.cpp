@@ -27,6 +27,12 @@ static bool readDemoHeader(const char *path, int *theme, int *stage)
     return *theme >= 0 && *theme <= 7 && *stage != EOF;
 }
 
+bool demoFileUsable(const char *path)
+{
+    int theme, stage;
+    return readDemoHeader(path, &theme, &stage);
+}
+
 // One recorded attempt in its own world, then back to the title
 void playDemo(const char *name)
 {
@@ -39,6 +45,10 @@ void playDemo(const char *name)
     }
     int theme, stage;
     if (!readDemoHeader(game.demoPath, &theme, &stage)) {
+        // The title warns before a missing recording is asked for; one gone
+        // since then is no reason to end the program.
+        if (name[0] != 0)
+            return;
         char text[400];
         snprintf(text, sizeof text, "Demo-File %s not found - please record a demo first!", game.demoPath);
         fatalError(text);

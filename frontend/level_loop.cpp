@@ -215,6 +215,10 @@ static void runTally(StageState &s)
             snprintf(line, sizeof line, "STAGE %d", s.game.stage + 1);
             drawText(line, -255, 140, textColour);
             unlockFrameBuffer();
+            // A demo shows the call once and hands back to the title, so the
+            // attract mode keeps cycling with nobody at the keys.
+            if (tally.idle == 30 && s.game.demoMode == 2)
+                return;
             if (tally.idle == 30) {
                 tally.idle = 0;
                 continue;

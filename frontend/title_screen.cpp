@@ -10,6 +10,7 @@
 #include "display/scene.h"
 #include "core/game_state.h"
 #include "core/key_codes.h"
+#include "frontend/demo.h"
 #include "frontend/highscores.h"
 #include "frontend/level_loop.h"
 #include "frontend/samples.h"
@@ -31,7 +32,7 @@ const char creditsLine[] = "                                              "
                            "\xA7"
                            "                                     ";
 
-enum { CREDITS_END_MARKER = 167 };
+enum { CREDITS_END_MARKER = 167, NOTICE_FRAMES = 255 };
 
 // The hidden chord: three letters held together.
 static const int chordKeys[3] = {DIK_K, DIK_V, DIK_W};
@@ -52,7 +53,7 @@ static void enterTitleScreen(Level &level, const uint8_t *map, int32_t length)
     scanPattern(level, SCAN_LEDGES);
     clearFlyingGems(level);
     renderVersionLabel();
-    titleScreen = TitleScreenState{0, 1, 0, 0, 0, 0, {false, false}, false};
+    titleScreen = TitleScreenState{0, 1, 0, 0, 0, 0, {false, false}, false, 0};
 }
 
 // The table over the half-blended hall-of-fame picture
@@ -77,6 +78,10 @@ static void drawTitleTexts()
         drawText("RECORDING ACTIVE", 20, 210, textColour);
         snprintf(line, sizeof line, "FILE: %s", game.demoPath);
         drawText(line, 20, 219, textColour);
+    }
+    if (titleScreen.noticeFrames > 0) {
+        drawText("DEMO-FILE RECORD.DMO NOT FOUND -", -255, 180, textColour);
+        drawText("PLEASE RECORD A DEMO FIRST!", -255, 189, textColour);
     }
 }
 
@@ -112,6 +117,9 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
     for (;;) {
         if (t.endFlags[0] && t.endFlags[1])
             return keyDown(DIK_ESCAPE) ? TitleChoice::Quit : TitleChoice::StartGame;
+        // F12 quits from here at once; left waiting in the queue it would end a later game.
+        if (keyDown(DIK_F12))
+            return TitleChoice::Quit;
         if (keyDown(DIK_ESCAPE) || keyDown(DIK_1) || keyDown(DIK_2))
             t.endFlags[0] = t.endFlags[1] = true;
 
@@ -132,8 +140,12 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
         }
         if (keyDown(DIK_D))
             return TitleChoice::AttractDemo;
-        if (keyDown(DIK_U))
-            return TitleChoice::RecordedDemo;
+        // Without a recording the title stays and says so for three seconds.
+        if (keyDown(DIK_U)) {
+            if (demoFileUsable(RECORDED_DEMO_NAME))
+                return TitleChoice::RecordedDemo;
+            t.noticeFrames = NOTICE_FRAMES;
+        }
         if (t.frameCounter == 11000)
             return TitleChoice::AttractDemo;
 
@@ -161,6 +173,8 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
         animateObjects(s.level, s.camera, s.ticks.frameTick);
         moveFlyingGems(s.level);
         t.frameCounter += 1;
+        if (t.noticeFrames > 0)
+            t.noticeFrames -= 1;
         s.camera.cloudScroll[0] += 0.5;
         s.camera.cloudScroll[1] += 0.25;
         flip();

@@ -12,6 +12,7 @@ struct TitleScreenState {
     int frameCounter;
     bool endFlags[2];
     bool pageShown;   // the highscore page is in the frame being shown
+    int noticeFrames;   // frames left for the no-demo message
 };
 
 // What the player chose on the title screen.

@@ -4,6 +4,7 @@
 #include "c64/sid_player.h"
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "frontend/demo.h"
 #include "frontend/music.h"
 #include "gameplay/input.h"
 #include "shell/messages.h"
@@ -42,6 +43,9 @@ static bool playGame()
     game.lives = game.cheatMode ? 99 : 4;
     game.powerLevel = 0;
     game.score = 0;
+    // A demo before the game leaves its gems behind; a game starts from none.
+    game.gemCount = 0;
+    game.nextLifeAt = 100;
     game.worldTheme = 0;
     bool ended = false;
     flowHooks.loadWorld(game.worldTheme);
@@ -93,17 +97,17 @@ void runGameFlow()
         else
             sidPlayer.selectSubtune(4);
         TitleChoice choice = flowHooks.titleScreen();
+        if (choice == TitleChoice::Quit) {
+            quitGame();
+            return;
+        }
         if (choice == TitleChoice::AttractDemo) {
             flowHooks.playDemo("");
             continue;
         }
         if (choice == TitleChoice::RecordedDemo) {
-            flowHooks.playDemo("record.dmo");
+            flowHooks.playDemo(RECORDED_DEMO_NAME);
             continue;
-        }
-        if (choice == TitleChoice::Quit) {
-            quitGame();
-            return;
         }
         if (!playGame()) {
             quitGame();

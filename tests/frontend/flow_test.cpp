@@ -194,3 +194,25 @@ TEST_F(FlowTest, WithTheC64PlayerTheWorldsChooseSubtunesAndNoModules)
     EXPECT_EQ(sidPlayer.currentSubtune, 0);      // stopped when the flow ended
     settings.hardSidEnabled = false;
 }
+
+// A demo leaves its gems and its extra-life threshold in the game's figures;
+// the next game must not start with them.
+TEST_F(FlowTest, ANewGameStartsWithoutTheGemsADemoLeft)
+{
+    static std::vector<int> gemsAtStart, thresholdAtStart;
+    gemsAtStart.clear();
+    thresholdAtStart.clear();
+    flowHooks.playDemo = [](const char *) {
+        game.gemCount = 21;
+        game.nextLifeAt = 200;
+    };
+    flowHooks.playStage = [](int) -> LevelResult {
+        gemsAtStart.push_back(game.gemCount);
+        thresholdAtStart.push_back(game.nextLifeAt);
+        return LevelResult::Escaped;
+    };
+    script.titleResults = {2, 0, 255};
+    runGameFlow();
+    EXPECT_EQ(gemsAtStart, std::vector<int>{0});
+    EXPECT_EQ(thresholdAtStart, std::vector<int>{100});
+}

@@ -110,8 +110,10 @@ TEST_F(ScreensTest, TitleKeys)
         {0x02, 0, 2},     // 1
         {0x03, 0, 2},     // 2 starts the same game
         {0x20, 2, 1},     // D at once
-        {0x16, 3, 1},     // U at once
+        {0x16, 3, 1},     // U at once, with a recording to play
+        {0x58, 255, 1},   // F12 quits at once
     };
+    std::ofstream("record.dmo", std::ios::binary) << std::string("\x00\x01\x00\x80\x00\x00", 6);
     for (const Case &c : cases) {
         static uint8_t key;
         key = c.key;
@@ -308,14 +310,38 @@ TEST_F(ScreensTest, AttractDemosCycleInOrder)
                                                 "data\\level15.dmo"}));
 }
 
-TEST_F(ScreensTest, MissingOrBrokenDemoEndsTheGame)
+// U without a usable recording: the title stays, says so for three seconds,
+// and the program goes on; a missing attract demo is still a broken game folder.
+TEST_F(ScreensTest, UWithoutARecordingStaysOnTheTitleWithTheMessage)
 {
-    EXPECT_EXIT(playDemo("record.dmo"), ::testing::ExitedWithCode(1),
-                "Demo-File record.dmo not found - please record a demo first!");
-    std::ofstream("record.dmo", std::ios::binary) << std::string("\x00", 1);
-    EXPECT_EXIT(playDemo("record.dmo"), ::testing::ExitedWithCode(1), "Demo-File record.dmo not found");
-    std::ofstream("record.dmo", std::ios::binary) << std::string("\x09\x01", 2);
-    EXPECT_EXIT(playDemo("record.dmo"), ::testing::ExitedWithCode(1), "Demo-File record.dmo not found");
+    static std::vector<bool> noticeByFrame;
+    noticeByFrame.clear();
+    headless.frameHook = [](const uint16_t *, int, void *) { noticeByFrame.push_back(titleScreen.noticeFrames > 0); };
+    for (std::string content : {std::string(), std::string("\x00", 1), std::string("\x09\x01", 2)}) {
+        SCOPED_TRACE(content.size());
+        fs::remove("record.dmo");
+        if (!content.empty())
+            std::ofstream("record.dmo", std::ios::binary) << content;
+        noticeByFrame.clear();
+        headless.keyboardReads = 0;
+        keyScript = [](int read, uint8_t keys[256]) {
+            if (read == 5)
+                keys[0x16] = 0x80;              // U
+            if (read >= 400)
+                keys[0x01] = 0x80;
+        };
+        EXPECT_EQ(title(), 255);
+        ASSERT_GE(noticeByFrame.size(), 400u);
+        EXPECT_FALSE(noticeByFrame[3]);
+        EXPECT_TRUE(noticeByFrame[10]);
+        EXPECT_TRUE(noticeByFrame[200]);
+        EXPECT_FALSE(noticeByFrame[300]);       // gone after three seconds
+    }
+    playDemo("record.dmo");                     // asked for anyway: nothing played, no end
+    EXPECT_EQ(game.demoMode, 0);
+    fs::remove(dir / "Data");
+    fs::create_directories(dir / "Data");
+    EXPECT_EXIT(playDemo(""), ::testing::ExitedWithCode(1), "Demo-File data.*dmo not found");
 }
 
 // --- recording and playing back a stage attempt ---------------------------------

@@ -2,10 +2,12 @@
 // from the stage start to the exit with time to spare, and the three attract
 // demos reach the exit from any state a game can leave behind.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
 #include <vector>
 #include "gameplay/level.h"
 #include "gameplay/stage_table.h"
+#include "tools/karvo-playtest/human.h"
 #include "tools/karvo-playtest/search.h"
 #include "tools/karvo-replay/replay.h"
 
@@ -58,7 +60,9 @@ TEST_F(StageSolutions, EverySolutionReachesTheExitWithTimeToSpare)
         EXPECT_EQ((bytes.size() - 2) % 4, 0u);
         ReplayResult r = playDemoFile(name, s, 0, 0);
         EXPECT_EQ(r.result, 1);
-        EXPECT_EQ(r.frames, (long)(bytes.size() - 2) / 4);   // the file ends at the exit
+        // the file ends at the exit, or a few frames after it where a plan holds
+        // its last keys on for a late player
+        EXPECT_LE(r.frames, (long)(bytes.size() - 2) / 4);
         EXPECT_GE(timeLeftAtExit(r.frames), 10);
     }
 }
@@ -110,4 +114,102 @@ TEST_F(StageSolutions, AttractDemosReachTheExitFromAnyStart)
                 EXPECT_EQ(r.result, 1) << d.file << " power " << power << " rng-skip " << skip;
             }
     }
+}
+
+static std::vector<FrameKeys> solutionPlan(int stage)
+{
+    char name[64];
+    snprintf(name, sizeof name, KARVO_SOURCE_DIR "/assets/solutions/stage%02d.dmo", stage);
+    std::vector<uint8_t> bytes = readBytes(name);
+    std::vector<FrameKeys> frames;
+    for (size_t i = 2; i + 3 < bytes.size(); i += 4)
+        frames.push_back(FrameKeys{bytes[i], bytes[i + 1], bytes[i + 2]});
+    return frames;
+}
+
+// The timing a person needs: every press and release up to T frames off.
+static int requiredTolerance(int stage)
+{
+    return stage <= 6 ? 4 : stage <= 13 ? 3 : 2;
+}
+
+// Not met yet: the stages still carry the frame-exact plans of the old search
+// (karvo-playtest --report and the level README show what each one allows).
+// Enable once every stage has a plan from karvo-playtest --tolerance.
+TEST_F(StageSolutions, DISABLED_EverySolutionPlaysWithHumanTiming)
+{
+    for (int s = 1; s <= STAGE_COUNT; s++) {
+        SCOPED_TRACE("stage " + std::to_string(s));
+        PlanRuns runs = runsOfPlan(solutionPlan(s));
+        EXPECT_GE(shortestEdgeGap(runs), MIN_RUN_FRAMES);
+        int reached = shiftedSuccesses(s, runs, requiredTolerance(s), SHIFTED_REPLAYS, 12);
+        EXPECT_GE(reached, SHIFTED_REPLAYS * 9 / 10);
+    }
+}
+
+// A player who presses nothing has three seconds after landing at the start.
+// The stages listed are not retuned yet; one that becomes fair must leave the list.
+TEST_F(StageSolutions, StartGraceWhereTheStagesAreFair)
+{
+    const std::vector<int> stillUnfair = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19};
+    for (int s = 1; s <= STAGE_COUNT; s++) {
+        bool listed = std::find(stillUnfair.begin(), stillUnfair.end(), s) != stillUnfair.end();
+        long grace = startGrace(s, START_GRACE_FRAMES);
+        EXPECT_EQ(grace >= START_GRACE_FRAMES, !listed) << "stage " << s << ": " << grace << " frames";
+    }
+}
+
+// The human model itself: shifts stay inside the window, a release never comes
+// before its press, runs that meet are joined, and no shift gives the plan back.
+TEST(HumanModel, ShiftsStayInTheirWindow)
+{
+    std::vector<FrameKeys> frames(60, FrameKeys{0, 0, 0});
+    for (int f = 10; f < 30; f++)
+        frames[f].right = 0x80;
+    for (int f = 20; f < 22; f++)
+        frames[f].up = 0x80;                    // a tap shorter than any shift window
+    for (int f = 40; f < 50; f++)
+        frames[f].right = 0x80;
+    PlanRuns runs = runsOfPlan(frames);
+    ASSERT_EQ(runs.keys[1].size(), 2u);
+    ASSERT_EQ(runs.keys[2].size(), 1u);
+    EXPECT_EQ(keyRunCount(runs), 3);
+    EXPECT_EQ(shortestEdgeGap(runs), 2);
+    EXPECT_EQ(framesOfRuns(runs).size(), frames.size());
+    EXPECT_EQ(runsOfPlan(framesOfRuns(shiftPlan(runs, 0, 7))).keys[1].size(), 2u);
+    bool someChanged = false;
+    for (uint32_t seed = 1; seed <= 200; seed++) {
+        PlanRuns shifted = shiftPlan(runs, 4, seed);
+        ASSERT_GE(shifted.keys[2].size(), 1u);
+        const HeldRun &tap = shifted.keys[2][0];
+        EXPECT_GE(tap.press, 16);
+        EXPECT_LE(tap.press, 24);
+        EXPECT_GT(tap.release, tap.press);
+        EXPECT_LE(tap.release, 26);
+        for (const HeldRun &r : shifted.keys[1]) {
+            EXPECT_GT(r.release, r.press);
+            EXPECT_TRUE((r.press >= 6 && r.press <= 14) || (r.press >= 36 && r.press <= 44)) << r.press;
+        }
+        someChanged |= shifted.keys[1][0].press != 10;
+    }
+    EXPECT_TRUE(someChanged);
+    // two runs of a key 3 frames apart meet under a shift of 4 now and then
+    std::vector<FrameKeys> close(40, FrameKeys{0, 0, 0});
+    for (int f : {5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19})
+        close[f].up = 0x80;
+    int joined = 0;
+    for (uint32_t seed = 1; seed <= 200; seed++)
+        joined += shiftPlan(runsOfPlan(close), 4, seed).keys[2].size() == 1;
+    EXPECT_GT(joined, 0);
+    EXPECT_LT(joined, 200);
+}
+
+// Shifted replays run the stage for real: standing still never reaches the
+// exit, the shipped plan unshifted always does.
+TEST_F(StageSolutions, ShiftedReplaysPlayTheStage)
+{
+    PlanRuns idle = runsOfPlan(std::vector<FrameKeys>(600, FrameKeys{0, 0, 0}));
+    EXPECT_EQ(shiftedSuccesses(2, idle, 4, 5, 1), 0);
+    PlanRuns plan = runsOfPlan(solutionPlan(2));
+    EXPECT_EQ(shiftedSuccesses(2, plan, 0, 5, 1), 5);
 }

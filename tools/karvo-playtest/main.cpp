@@ -1,11 +1,16 @@
 // karvo-playtest: searches a way through stages from their start (power 0,
 // no cheat) to the exit, writes each as a demo file, replays it through
 // karvo-replay's runner and prints a table of frames, time left and effort.
+// With --tolerance it searches plans a person can play; --report measures the
+// shipped solutions.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include "gameplay/level.h"
 #include "gameplay/stage_table.h"
+#include "tools/karvo-playtest/human.h"
+#include "tools/karvo-playtest/report.h"
+#include "tools/karvo-playtest/robust.h"
 #include "tools/karvo-playtest/search.h"
 #include "tools/karvo-replay/replay.h"
 
@@ -41,6 +46,41 @@ static bool parseVariant(const std::string &text, StartVariant &v)
     return sscanf(text.c_str(), "%d:%ld", &v.power, &v.rngSkip) == 2 && v.power >= 0 && v.rngSkip >= 0;
 }
 
+// Plans a person can play, written as the stages' demo files and measured.
+static int searchRobustPlans(const std::vector<int> &stages, RobustOptions options, const std::string &outDir,
+                             const std::string &output)
+{
+    int failures = 0;
+    printf("stage  T  frames  runs  reached   frames simulated  seconds\n");
+    for (int stage : stages) {
+        options.stage = stage;
+        RobustResult r = searchRobustPlan(options);
+        if (!r.found) {
+            printf("%5d  %d  no plan found (got to x %.0f, %.1f s)\n", stage, options.tolerance, r.bestWorldX,
+                   r.seconds);
+            fflush(stdout);
+            failures++;
+            continue;
+        }
+        char name[32];
+        snprintf(name, sizeof name, "stage%02d.dmo", stage);
+        std::string path = output.empty() ? outDir + "/" + name : output;
+        if (!writeFileAtomically(path, demoBytes(stageTable[stage].theme, stage, r.keys))) {
+            fprintf(stderr, "karvo-playtest: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        PlanRuns runs = runsOfPlan(r.keys);
+        int reached = shiftedSuccesses(stage, runs, options.tolerance, SHIFTED_REPLAYS, 12);
+        long played = 0;
+        planReachesExit(stage, StartVariant{}, r.keys, &played);
+        printf("%5d  %d  %6ld  %4d  %3d/%d  %16ld  %7.1f\n", stage, options.tolerance, played, keyRunCount(runs),
+               reached, (int)SHIFTED_REPLAYS, r.framesSimulated, r.seconds);
+        fflush(stdout);
+        failures += reached < SHIFTED_REPLAYS * 9 / 10;
+    }
+    return failures ? 1 : 0;
+}
+
 int main(int argc, char **argv)
 {
     CLI::App app{"Finds a way through Karvo Worlds stages and writes it as demo files."};
@@ -57,6 +97,18 @@ int main(int argc, char **argv)
     bool effort = false;
     app.add_flag("--effort", effort, "Also find the narrowest beam (1, 2, 4 ... up to --width) that still gets through");
     app.add_option("--step", options.stepFrames, "Frames one key choice is held (default 4)")->check(CLI::Range(1, 64));
+    bool report = false;
+    std::string solutionsDir = KARVO_SOURCE_DIR "/assets/solutions";
+    RobustOptions robust;
+    app.add_flag("--report", report, "Measure the solutions: largest timing tolerance, start grace, blind jumps");
+    app.add_option("--solutions", solutionsDir, "Folder of stageNN.dmo for --report (default: the source tree's)");
+    auto *toleranceOpt = app.add_option("--tolerance", robust.tolerance,
+                                        "Search a plan that works with every key edge up to T frames off")
+                             ->check(CLI::Range(0, 12));
+    app.add_option("--particles", robust.particles, "Shifted copies judged per node with --tolerance (default 16)")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--survivors", robust.survivors, "Of them, how many must reach the exit (default all)")
+        ->check(CLI::Range(1, 256));
     CLI11_PARSE(app, argc, argv);
     if (stages.empty())
         for (int s = 1; s <= STAGE_COUNT; s++)
@@ -79,6 +131,14 @@ int main(int argc, char **argv)
 
     buildTileClassTable();
     buildBounceTable();
+    if (report)
+        return printStageReport(stages, solutionsDir) ? 0 : 1;
+    if (toleranceOpt->count() > 0) {
+        if (robust.survivors > robust.particles || app.count("--survivors") == 0)
+            robust.survivors = robust.particles;
+        robust.beamWidth = app.count("--width") ? options.beamWidth : robust.beamWidth;
+        return searchRobustPlans(stages, robust, outDir, output);
+    }
     int failures = 0;
     nlohmann::json table = nlohmann::json::array();
     printf("stage  frames  timeLeft  narrowest  deaths  nodes     frames simulated  seconds\n");

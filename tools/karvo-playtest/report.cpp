@@ -1,0 +1,72 @@
+// The difficulty table: for each stage's shipped plan the widest timing
+// window that still gets 90 % of shifted replays to the exit, and the checks
+// a fair stage passes (start grace, jumps whose landing is on screen).
+#include "tools/karvo-playtest/report.h"
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include "gameplay/stage_table.h"
+#include "tools/karvo-playtest/human.h"
+
+enum { REPORT_SEED = 12, MAX_TOLERANCE = 12, NEEDED = SHIFTED_REPLAYS * 9 / 10 };
+
+static bool readPlan(const std::string &path, std::vector<FrameKeys> &frames)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 6 || (bytes.size() - 2) % 4 != 0)
+        return false;
+    frames.clear();
+    for (size_t i = 2; i + 3 < bytes.size(); i += 4)
+        frames.push_back(FrameKeys{bytes[i], bytes[i + 1], bytes[i + 2]});
+    return true;
+}
+
+static int timeLeftAt(long frames)
+{
+    return std::max(0, 69 - (int)((frames - 1 + 84) / 85));
+}
+
+bool printStageReport(const std::vector<int> &stages, const std::string &solutionsDir)
+{
+    bool allGood = true;
+    printf("| Stage | Largest T | Reached at T | Frames | Time left | Key runs | Shortest edge | Start grace | Blind jumps |\n");
+    printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (int stage : stages) {
+        char name[32];
+        snprintf(name, sizeof name, "/stage%02d.dmo", stage);
+        std::vector<FrameKeys> frames;
+        if (!readPlan(solutionsDir + name, frames)) {
+            printf("| %d | no solution in %s |||||||\n", stage, solutionsDir.c_str());
+            allGood = false;
+            continue;
+        }
+        long played = 0;
+        bool reaches = planReachesExit(stage, StartVariant{}, frames, &played);
+        PlanRuns runs = runsOfPlan(frames);
+        int largest = -1, rate = 0;
+        for (int t = 0; reaches && t <= MAX_TOLERANCE; t++) {
+            int ok = shiftedSuccesses(stage, runs, t, SHIFTED_REPLAYS, REPORT_SEED);
+            if (ok < NEEDED)
+                break;
+            largest = t;
+            rate = ok;
+        }
+        long grace = startGrace(stage, 4 * START_GRACE_FRAMES);
+        size_t blind = blindJumps(stage, frames).size();
+        allGood &= reaches;
+        char graceText[32];
+        if (grace >= 4 * START_GRACE_FRAMES)
+            snprintf(graceText, sizeof graceText, ">= %d", 4 * START_GRACE_FRAMES);
+        else
+            snprintf(graceText, sizeof graceText, "%ld", grace);
+        if (largest < 0)
+            printf("| %d | none | - | %ld | %d | %d | %ld | %s | %zu |\n", stage, played, timeLeftAt(played),
+                   keyRunCount(runs), shortestEdgeGap(runs), graceText, blind);
+        else
+            printf("| %d | %d | %d %% | %ld | %d | %d | %ld | %s | %zu |\n", stage, largest, rate, played,
+                   timeLeftAt(played), keyRunCount(runs), shortestEdgeGap(runs), graceText, blind);
+        fflush(stdout);
+    }
+    return allGood;
+}

@@ -1,0 +1,260 @@
+// The swarm search. A plan P' of steps is searched with every edge delayed by
+// 0..2T frames; the plan handed out is P' pressed T frames later, so that a
+// person's ±T around it is exactly the swarm's 0..2T.
+#include "tools/karvo-playtest/robust.h"
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <unordered_set>
+#include "gameplay/stage_step.h"
+#include "tools/karvo-replay/replay.h"
+
+namespace {
+
+struct Choice {
+    bool left, right, up;
+};
+const Choice choices[] = {
+    {false, true, false}, {false, true, true}, {false, false, false},
+    {false, false, true}, {true, false, false}, {true, false, true},
+};
+enum { CHOICE_COUNT = sizeof choices / sizeof choices[0], KEYS = 3, RUNS_KEPT = 3 };
+
+bool choiceKey(const Choice &c, int key)
+{
+    return key == 0 ? c.left : key == 1 ? c.right : c.up;
+}
+
+// The shifted runs of one key that can still matter.
+struct ShiftedKey {
+    long press[RUNS_KEPT], release[RUNS_KEPT];
+    int count;
+
+    bool held(long frame) const
+    {
+        for (int i = 0; i < count; i++)
+            if (frame >= press[i] && frame < release[i])
+                return true;
+        return false;
+    }
+    void pressAt(long frame, long now)
+    {
+        // runs over before this frame no longer matter
+        int kept = 0;
+        for (int i = 0; i < count; i++)
+            if (release[i] > now) {
+                press[kept] = press[i];
+                release[kept] = release[i];
+                kept++;
+            }
+        count = std::min(kept, RUNS_KEPT - 1);
+        press[count] = frame;
+        release[count] = LONG_MAX;
+        count++;
+    }
+    void releaseAt(long frame)
+    {
+        if (count > 0)
+            release[count - 1] = std::max(frame, press[count - 1] + 1);
+    }
+};
+
+// One member of a node's swarm.
+struct Particle {
+    StageState stage;
+    ShiftedKey keys[KEYS];
+    bool alive, atExit;
+};
+
+// A node: its swarm in the pool and its place in the history.
+struct Node {
+    int pool;
+    int history;
+    int choice;   // the choice of its last step
+    double score;
+    long cell;
+    int alive, atExit;
+    double meanX;
+};
+
+struct HistoryEntry {
+    int parent;
+    uint8_t choice;
+};
+
+// The delay of one edge for one particle: a fixed hash, so that the candidates
+// of a step meet the same human.
+int edgeDelay(uint32_t seed, int particle, long step, int key, int tolerance)
+{
+    uint64_t x = ((uint64_t)seed << 40) ^ ((uint64_t)particle << 24) ^ ((uint64_t)step << 2) ^ (uint64_t)key;
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return (int)(x % (uint64_t)(2 * tolerance + 1));
+}
+
+// One step of the plan for one particle: the edges of the step with this
+// particle's delays, then the step's frames.
+void stepParticle(Particle &p, int particle, long step, int previous, int choice, const RobustOptions &o,
+                  long &simulated)
+{
+    if (!p.alive || p.atExit)
+        return;
+    long start = step * o.stepFrames;
+    for (int key = 0; key < KEYS; key++) {
+        bool before = previous >= 0 && choiceKey(choices[previous], key);
+        bool now = choiceKey(choices[choice], key);
+        if (before == now)
+            continue;
+        long at = start + edgeDelay(o.seed, particle, step, key, o.tolerance);
+        if (now)
+            p.keys[key].pressAt(at, start);
+        else
+            p.keys[key].releaseAt(at);
+    }
+    for (long f = start; f < start + o.stepFrames; f++) {
+        StageKeys k{p.keys[0].held(f), p.keys[1].held(f), p.keys[2].held(f), false, false};
+        StageEvents events = stepStage(p.stage, k);
+        simulated++;
+        if (events.outcome == StepOutcome::ExitReached) {
+            p.atExit = !p.stage.ticks.dying;
+            p.alive = p.atExit;
+            return;
+        }
+        if (p.stage.ticks.dying) {
+            p.alive = false;
+            return;
+        }
+    }
+}
+
+double worldX(const StageState &s)
+{
+    return s.player.playerX + s.camera.scrollX;
+}
+
+// How a node's swarm stands: the living, those at the exit, where they are.
+void judge(Node &n, const Particle *swarm, int count)
+{
+    n.alive = n.atExit = 0;
+    double sum = 0;
+    const Particle *lead = nullptr;
+    for (int i = 0; i < count; i++) {
+        const Particle &p = swarm[i];
+        if (!p.alive)
+            continue;
+        n.alive++;
+        n.atExit += p.atExit;
+        sum += p.atExit ? 1e6 : worldX(p.stage);
+        if (!lead && !p.atExit)
+            lead = &p;
+    }
+    n.meanX = n.alive ? sum / n.alive : 0;
+    // each lost member costs as much as eight tiles of way
+    n.score = n.meanX - 64.0 * (count - n.alive);
+    n.cell = 0;
+    if (lead) {
+        const Player &pl = lead->stage.player;
+        n.cell = ((long)(worldX(lead->stage) / 8) << 16) | ((long)(pl.playerY / 8 + 64) << 4) |
+                 (pl.playerDx > 0 ? 2 : pl.playerDx < 0 ? 1 : 0);
+    }
+}
+
+} // namespace
+
+RobustResult searchRobustPlan(const RobustOptions &o)
+{
+    auto started = std::chrono::steady_clock::now();
+    RobustResult result;
+    const int m = o.particles, width = o.beamWidth;
+    std::vector<Particle> pool((size_t)width * m), nextPool((size_t)width * m);
+    std::vector<Particle> scratch((size_t)m);
+    std::vector<HistoryEntry> history;
+    std::vector<Node> beam, candidates, chosen;
+
+    ReplayOptions start;
+    start.stage = o.stage;
+    std::string error;
+    for (int i = 0; i < m; i++) {
+        Particle &p = pool[i];
+        startReplayStage(start, p.stage, error);
+        for (ShiftedKey &k : p.keys)
+            k.count = 0;
+        p.alive = true;
+        p.atExit = false;
+    }
+    beam.push_back(Node{0, -1, -1, 0, 0, m, 0, 0});
+
+    int found = -1;
+    long steps = o.maxFrames / o.stepFrames;
+    for (long step = 0; step < steps && !beam.empty() && found < 0; step++) {
+        // every choice on every node, judged on a scratch swarm
+        candidates.clear();
+        for (size_t b = 0; b < beam.size(); b++) {
+            const Node &node = beam[b];
+            for (int c = 0; c < CHOICE_COUNT; c++) {
+                for (int i = 0; i < m; i++) {
+                    scratch[i] = pool[(size_t)node.pool + i];
+                    stepParticle(scratch[i], i, step, node.choice, c, o, result.framesSimulated);
+                }
+                Node n{(int)b, node.history, c, 0, 0, 0, 0, 0};
+                judge(n, scratch.data(), m);
+                if (n.alive < o.survivors)
+                    continue;
+                candidates.push_back(n);
+            }
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Node &a, const Node &b) { return a.score > b.score; });
+        chosen.clear();
+        std::unordered_set<long> seen;
+        for (const Node &n : candidates) {
+            if ((int)chosen.size() == width)
+                break;
+            if (n.atExit < o.survivors && !seen.insert(n.cell).second)
+                continue;
+            chosen.push_back(n);
+        }
+        // the chosen ones played again into the next pool
+        for (size_t k = 0; k < chosen.size(); k++) {
+            Node &n = chosen[k];
+            const Node &parent = beam[n.pool];
+            for (int i = 0; i < m; i++) {
+                Particle &p = nextPool[k * m + i];
+                p = pool[(size_t)parent.pool + i];
+                stepParticle(p, i, step, parent.choice, n.choice, o, result.framesSimulated);
+            }
+            history.push_back(HistoryEntry{parent.history, (uint8_t)n.choice});
+            n.history = (int)history.size() - 1;
+            n.pool = (int)(k * m);
+            if (n.atExit >= o.survivors && found < 0)
+                found = n.history;
+        }
+        std::swap(pool, nextPool);
+        beam = chosen;
+        if (!beam.empty())
+            result.bestWorldX = std::max(result.bestWorldX, beam[0].meanX);
+    }
+
+    if (found >= 0) {
+        std::vector<uint8_t> path;
+        for (int h = found; h >= 0; h = history[h].parent)
+            path.push_back(history[h].choice);
+        std::reverse(path.begin(), path.end());
+        // pressed T frames later than searched, and the last choice held on for
+        // the latest of the swarm to arrive
+        for (int f = 0; f < o.tolerance; f++)
+            result.keys.push_back(FrameKeys{0, 0, 0});
+        for (size_t i = 0; i < path.size(); i++) {
+            const Choice &c = choices[path[i]];
+            int hold = o.stepFrames + (i + 1 == path.size() ? 2 * o.tolerance + o.stepFrames : 0);
+            for (int f = 0; f < hold; f++)
+                result.keys.push_back(FrameKeys{(uint8_t)(c.left ? 0x80 : 0), (uint8_t)(c.right ? 0x80 : 0),
+                                                (uint8_t)(c.up ? 0x80 : 0)});
+        }
+        result.found = true;
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return result;
+}
