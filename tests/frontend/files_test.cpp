@@ -142,6 +142,14 @@ TEST_F(FilesTest, ManipulatedTableEndsTheGame)
     readHighscores("KarvoWorlds.hi");           // the untouched file passes
 }
 
+// A folder in the table's place is said to be one, not called manipulated.
+TEST_F(FilesTest, FolderInPlaceOfTheTableIsNamed)
+{
+    fs::create_directories("KarvoWorlds.hi");
+    EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1),
+                "Error: \"KarvoWorlds.hi\" is a folder, not the highscore file!");
+}
+
 TEST_F(FilesTest, CheckValueWeighsNameScoreAndLevel)
 {
     HighscoreEntry a = {};

@@ -124,6 +124,20 @@ TEST_F(MixerTest, WhatCannotLoadYieldsNoHandle)
     EXPECT_EQ(soundPlayModule(0, 1), 0);
 }
 
+// An empty effect file is a sample of no points: it loads, plays silence and ends.
+TEST_F(MixerTest, EmptySampleLoadsAndPlaysNothing)
+{
+    SoundSample empty = writeSample("Empty.raw", {});
+    ASSERT_GT(empty, 0);
+    EXPECT_EQ(soundKit.samples[empty].length, 0);
+    soundPlaySample(empty, 28, 0, 22050, 64, 128);
+    int16_t buf[2 * 64];
+    soundRender(buf, 64);
+    for (int16_t v : buf)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(framesUntilSilent(), 0);
+}
+
 TEST_F(MixerTest, NoDeviceStillMixesForTools)
 {
     EXPECT_FALSE(soundKit.deviceOpen);   // the headless machine has no sound card
