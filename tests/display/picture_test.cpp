@@ -68,7 +68,7 @@ TEST(LoadPictureDeathTest, MissingFileEndsTheGameWithThePathAsPassed)
     freshDisplay(false);
     uint16_t out[1];
     EXPECT_EXIT(loadPicture("Data\\GameOver.tga", 1, out), testing::ExitedWithCode(1),
-                "Fatal error during installation:\r\nUnable to open Data\\\\GameOver.tga!");
+                "Fatal error during installation:\nUnable to open Data\\\\GameOver.tga!");
 }
 
 // Black graphics without a word are worse than the installation message.
@@ -82,7 +82,7 @@ TEST(LoadPictureDeathTest, FolderOrEmptyFileEndsTheGameLikeAMissingOne)
     uint16_t out[1];
     for (const char *name : {"Data\\Folder.tga", "Data\\Empty.tga", "Data\\HeaderOnly.tga"})
         EXPECT_EXIT(loadPicture(name, 1, out), testing::ExitedWithCode(1),
-                    "Fatal error during installation:\r\nUnable to open .*tga!")
+                    "Fatal error during installation:\nUnable to open .*tga!")
             << name;
 }
 

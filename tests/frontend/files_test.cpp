@@ -135,7 +135,7 @@ TEST_F(FilesTest, ManipulatedTableEndsTheGame)
     edited[edited.find("KARVO")] = 'C';         // one letter for another
     writeFile("KarvoWorlds.hi", edited);
     EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1),
-                "Error: Highscore seems to be manipulated!\r\rPlease delete \"KarvoWorlds.hi\"");
+                "Error: Highscore seems to be manipulated!\n\nPlease delete \"KarvoWorlds.hi\"");
     writeFile("KarvoWorlds.hi", good.substr(0, 200));   // ends before 15 entries
     EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1), "manipulated");
     writeFile("KarvoWorlds.hi", good);

@@ -90,7 +90,7 @@ TEST_F(ShellTest, FailedWindowEndsQuietly)
 TEST_F(ShellTest, NoVideoModeIsFatal)
 {
     headless.openResult = PLAT_OPEN_NO_MODE;
-    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\r\nNo compatible graphics-mode found!");
+    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\nNo compatible graphics-mode found!");
 }
 
 TEST_F(ShellTest, FatalErrorShowsBoxReleasesDisplayAndDestroysWindow)
@@ -153,7 +153,7 @@ TEST_F(ShellTest, MissingEffectEndsWithItsTextAndStatusOne)
         if (e.path().filename() != "Cry.raw")
             fs::create_symlink(e.path(), dir / "Data" / e.path().filename());
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\r\nUnable to load Title-Music Data\\\\Cry\\.RAW");
+    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\nUnable to load Title-Music Data\\\\Cry\\.RAW");
     ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
     fs::remove_all(dir);
 }
