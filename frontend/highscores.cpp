@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "core/exit_paths.h"
 #include "core/safe_write.h"
 
@@ -97,6 +98,9 @@ void readHighscores(const char *path)
                                            "Please remove or rename it."
                                          : "Error: \"KarvoWorlds.hi\" is not a regular file!\r\r"
                                            "Please remove or rename it.");
+    // A save cut short (power gone, the game killed) leaves its temporary file
+    // behind; the table itself is the old or the new one, whole.
+    unlink(temporaryPathFor(path).c_str());
     FILE *f = fopen(path, "rb");
     if (!f) {
         buildDefaultHighscores();
