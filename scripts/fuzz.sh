@@ -15,8 +15,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKARVO_FUZZ=ON ${KARVO_CMAKE_FLAGS:-}
 fi
-cmake --build "$build" -j"$(nproc)" --target karvo_fuzzers karvo_data
-data=$build/game/Data
+# KARVO_FUZZ_DATA: a Data/ folder already generated (by any build) to seed from.
+if [ -n "${KARVO_FUZZ_DATA:-}" ]; then
+  cmake --build "$build" -j"$(nproc)" --target karvo_fuzzers
+  data=$KARVO_FUZZ_DATA
+else
+  cmake --build "$build" -j"$(nproc)" --target karvo_fuzzers karvo_data
+  data=$build/game/Data
+fi
 harnesses=${*:-"psid settings highscores picture sample module level_block demo level_source notation sfx"}
 
 # Where each harness's seeds come from, beside its committed corpus.
