@@ -62,13 +62,13 @@ for name in $harnesses; do
   done
   KARVO_FUZZ_SEEDS=$work "$build/tests/fuzz/${name}_fuzz" -runs=0 "$work" >/dev/null 2>&1 || true
   dict=""
-  [ -f "tests/fuzz/$name.dict" ] && dict="-dict=tests/fuzz/$name.dict"
+  [ -f "$root/tests/fuzz/$name.dict" ] && dict="-dict=$root/tests/fuzz/$name.dict"
   log=$build/findings/$name.log
   echo "== $name: ${seconds} s"
   if LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp \
      nice -n 10 "$build/tests/fuzz/${name}_fuzz" $dict -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
        -max_len="$(max_len_of "$name")" -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
-       "$work" "tests/fuzz/corpus/$name" >"$log" 2>&1; then
+       "$work" "$root/tests/fuzz/corpus/$name" >"$log" 2>&1; then
     result=clean
   else
     result="FOUND (see $log)"

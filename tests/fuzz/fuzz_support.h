@@ -23,7 +23,8 @@ inline void catchFatalErrors()
     setExitHandlers(ExitHandlers{throwFuzzFatal, nullptr});
 }
 
-// A scratch folder of this process, made current, with Data/ inside.
+// A scratch folder of this process, made current, with Data/ inside (the
+// readers take Data\\ names). Corpus folders must be given as absolute paths.
 inline const std::string &fuzzFolder()
 {
     static std::string folder = [] {

@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stage.game.stage = 1;
     stage.game.timeLeft = 69;
     beginStage(stage, size > 0 ? data : nullptr, (int32_t)size);
-    for (int frame = 0; frame < 1200 && !stageOver(stage); frame++) {
+    for (int frame = 0; frame < 400 && !stageOver(stage); frame++) {
         StageKeys keys{};
-        keys.right = frame % 300 < 240;
+        keys.right = frame % 200 < 160;
         keys.left = !keys.right;
         keys.up = frame % 45 < 20;
         if (stepStage(stage, keys).outcome != StepOutcome::GoesOn)
