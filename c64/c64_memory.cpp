@@ -1,5 +1,6 @@
 // The C64 memory instance, RAM clearing and the loader's direct path into RAM.
 #include "c64/c64_memory.h"
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -17,8 +18,21 @@ void C64Memory::pokeRam(uint16_t address, uint8_t value)
     ram[address] = value;
 }
 
-// Tells of a read from the SID window, once per read.
+// Reads of the SID window since the last report. A tune that polls the chip
+// reads it thousands of times a second: one line per tune says enough.
+static std::atomic<uint64_t> sidPeeks;
+
 void warnSidPeek()
 {
-    fputs("WARNING: SID-PEEK!\n", stdout);
+    sidPeeks.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t reportSidPeeks()
+{
+    uint64_t reads = sidPeeks.exchange(0, std::memory_order_relaxed);
+    if (reads > 0) {
+        printf("WARNING: SID-PEEK! (%llu %s)\n", (unsigned long long)reads, reads == 1 ? "read" : "reads");
+        fflush(stdout);
+    }
+    return reads;
 }

@@ -26,8 +26,10 @@ inline bool inSidWindow(uint16_t address)
     return (address & 0xFC00) == 0xD400;
 }
 
-// The SID chip is never read: every read of its registers is reported.
+// The SID chip is never read: every read of its registers is counted, and the
+// count reported in one warning line on stdout when the tune stops.
 [[gnu::cold]] void warnSidPeek();
+uint64_t reportSidPeeks();   // prints the line when there were reads; the count starts again
 
 // Processor read: the stores first, then the SID window, then main RAM.
 inline uint8_t C64Memory::read(uint16_t address)

@@ -1,20 +1,44 @@
 // The PSID loader: the header words the game needs, then the program bytes straight into RAM.
 #include "c64/psid.h"
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include "c64/c64_memory.h"
 
-// Reads the whole file; false when it cannot be opened.
+// The largest file a PSID can be: a header the offset byte can reach, the load
+// address and a full 64 KB of program. Anything longer is not a tune.
+static const size_t MAX_PSID_BYTES = 255 + 2 + 65536;
+
+// Reads the whole file; false when it cannot be opened, is not a regular file
+// (a device or a pipe would never end) or is larger than any tune.
 static bool readFile(const char *path, std::vector<uint8_t> &bytes)
 {
-    FILE *file = fopen(path, "rb");
-    if (!file)
+    // Non-blocking, so that opening a named pipe with no writer does not wait.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (size_t)info.st_size > MAX_PSID_BYTES) {
+        close(fd);
+        return false;
+    }
     uint8_t buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || bytes.size() + (size_t)got > MAX_PSID_BYTES) {
+            close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
         bytes.insert(bytes.end(), buffer, buffer + got);
-    fclose(file);
+    }
+    close(fd);
     return true;
 }
 

@@ -10,5 +10,6 @@ struct PsidTune {
 };
 
 // Places the program in RAM from its load address up, wrapping past $FFFF.
-// False when the file cannot be opened or ends before its header and load address.
+// False when the file cannot be opened, is not a regular file, is larger than
+// header plus 64 KB, or ends before its header and load address.
 bool loadPsid(const char *path, PsidTune &tune);

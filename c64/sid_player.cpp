@@ -122,6 +122,7 @@ void SidPlayer::stop()
         timerWake.notify_all();
         timer.join();
         timerRunning = false;
+        reportSidPeeks();
     }
     if (enabled) {
         std::lock_guard<std::mutex> guard(lock);

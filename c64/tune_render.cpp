@@ -48,6 +48,7 @@ bool renderTune(const char *path, int subtune, double seconds, int rate, std::ve
         cpu6502.runRoutine(tune.playAddress, 0, 0, 0);
     }
     c64Memory.sidOutput = saved;
+    reportSidPeeks();
     return true;
 }
 
@@ -81,5 +82,6 @@ bool listTuneWrites(const char *path, int subtune, int playCalls, std::string &l
         appendCall(listing, "play", recorder);
     }
     c64Memory.sidOutput = saved;
+    reportSidPeeks();
     return true;
 }

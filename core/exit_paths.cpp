@@ -12,13 +12,27 @@ void setExitHandlers(const ExitHandlers &h)
     handlers = h;
 }
 
+std::string terminalText(const char *text)
+{
+    std::string lines;
+    for (const char *p = text; *p; p++) {
+        if (*p == '\r') {
+            lines += '\n';
+            if (p[1] == '\n')
+                p++;
+        } else {
+            lines += *p;
+        }
+    }
+    if (lines.empty() || lines.back() != '\n')
+        lines += '\n';
+    return lines;
+}
+
 // Without a shell the text still reaches the player's terminal.
 static void printFatalText(const char *text)
 {
-    size_t n = strlen(text);
-    fputs(text, stderr);
-    if (n == 0 || text[n - 1] != '\n')
-        fputc('\n', stderr);
+    fputs(terminalText(text).c_str(), stderr);
     fflush(stderr);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include "display/display.h"
 #include "core/exit_paths.h"
 #include "core/paths.h"
@@ -57,20 +58,29 @@ void loadPicture(const char *path, int pixelCount, uint16_t *destination)
     prepareConversion(layout);
 
     std::string real = resolveDataPath(path);
-    FILE *f = fopen(real.c_str(), "rb");
-    if (!f) {
-        char text[512];
-        snprintf(text, sizeof text, "Fatal error during installation:\r\nUnable to open %s!", path);
-        fatalError(text);
-    }
+    // A folder, a device or a file with no pixel at all would give black
+    // graphics without a word: such a picture counts as one that cannot be opened.
+    struct stat info;
+    FILE *f = nullptr;
+    if (stat(real.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 18)
+        f = fopen(real.c_str(), "rb");
     if (pixelCount < 0)
         pixelCount = 0;
     static std::vector<uint8_t> bytes;
     bytes.assign((size_t)pixelCount * 2, 0);
     size_t got = 0;
-    if (fseek(f, 18, SEEK_SET) == 0)
-        got = fread(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    bool readFailed = !f;
+    if (f) {
+        if (fseek(f, 18, SEEK_SET) == 0)
+            got = fread(bytes.data(), 1, bytes.size(), f);
+        readFailed = ferror(f) != 0;
+        fclose(f);
+    }
+    if (readFailed) {
+        char text[512];
+        snprintf(text, sizeof text, "Fatal error during installation:\r\nUnable to open %s!", path);
+        fatalError(text);
+    }
     // A short file leaves its missing pixels at 0, including a half pixel at the end.
     if (got & 1)
         bytes[got - 1] = 0;

@@ -17,7 +17,8 @@ extern uint16_t cloudPictures[2][CLOUD_WIDTH * 42];
 
 // Reads pixelCount pixels from byte 18 of the file on, converted to the
 // display's layout. Sets colourKey from the first non-zero pixel since
-// start-up. A missing file ends the game; a short one leaves 0 pixels.
+// start-up. A missing, unreadable or empty file (or a folder) ends the game;
+// a short one leaves 0 pixels.
 void loadPicture(const char *path, int pixelCount, uint16_t *destination);
 
 // Hall of fame, game over, level completed, sprites and the two cloud bands.

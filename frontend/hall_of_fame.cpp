@@ -1,7 +1,9 @@
 // The hall of fame: end music, the place in the table, the name entry frame
 // loop, and saving KarvoWorlds.hi.
 #include "frontend/hall_of_fame.h"
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include "c64/sid_player.h"
 #include "display/blit.h"
 #include "display/display.h"
@@ -109,6 +111,43 @@ static void drawNameEntry()
     unlockFrameBuffer();
 }
 
+// How long the lost-entry notice stays unless a key ends it: 5 s at 85 frames a second.
+static const int SAVE_FAILURE_FRAMES = 5 * 85;
+
+static bool returnOrSpaceDown()
+{
+    return keyDown(DIK_RETURN) || keyDown(DIK_SPACE);
+}
+
+// The table once more with the news that it is not on the disk, until Return
+// or Space is pressed anew or the notice has stood long enough.
+static void showSaveFailure()
+{
+    bool released = false;
+    for (int frame = 0; frame < SAVE_FAILURE_FRAMES; frame++) {
+        copyField(backgroundFrames[0] + 50, BACKGROUND_WIDTH);
+        blendField(hallOfFamePicture, 320);
+        readInput();
+        if (!returnOrSpaceDown())
+            released = true;
+        else if (released)
+            break;
+        lockFrameBuffer();
+        drawText("LEVEL      NAME        SCORE", -255, 50, textColour);
+        for (int k = 0; k < HIGHSCORE_ENTRIES; k++) {
+            char row[64];
+            formatHighscoreRow(highscoreTable[k], row);
+            drawText(row, -255, 60 + 9 * k, k == hallOfFame.place ? textColour : dimTextColour);
+        }
+        drawText("YOUR ENTRY COULD NOT BE SAVED!", -255, 205, textColour);
+        drawText("KARVOWORLDS.HI CANNOT BE WRITTEN", -255, 215, textColour);
+        unlockFrameBuffer();
+        copyFieldToBackBuffer();
+        soundPoll();
+        flip();
+    }
+}
+
 // End music; a qualifying score is named and saved
 void runHallOfFame()
 {
@@ -150,5 +189,9 @@ void runHallOfFame()
         if (keyDown(DIK_RETURN))
             break;
     }
-    saveHighscores("KarvoWorlds.hi");
+    std::string error;
+    if (!saveHighscores("KarvoWorlds.hi", &error)) {
+        fprintf(stderr, "Highscore not saved: %s\n", error.c_str());
+        showSaveFailure();
+    }
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "core/exit_paths.h"
 #include "core/safe_write.h"
 
@@ -88,6 +90,17 @@ static void readLine(FILE *f, char line[255])
 // The table from its file, or the default table
 void readHighscores(const char *path)
 {
+    // A folder or a device in the file's place is no table at all, and no
+    // player could save over it: say so instead of calling it manipulated.
+    struct stat info;
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+        fatalError(S_ISDIR(info.st_mode) ? "Error: \"KarvoWorlds.hi\" is a folder, not the highscore file!\r\r"
+                                           "Please remove or rename it."
+                                         : "Error: \"KarvoWorlds.hi\" is not a regular file!\r\r"
+                                           "Please remove or rename it.");
+    // A save cut short (power gone, the game killed) leaves its temporary file
+    // behind; the table itself is the old or the new one, whole.
+    unlink(temporaryPathFor(path).c_str());
     FILE *f = fopen(path, "rb");
     if (!f) {
         buildDefaultHighscores();
@@ -118,7 +131,7 @@ void readHighscores(const char *path)
 
 // 60 lines with CR LF, through a temporary file and a rename.
 // A crash while writing never costs the old table.
-bool saveHighscores(const char *path)
+bool saveHighscores(const char *path, std::string *error)
 {
     for (HighscoreEntry &e : highscoreTable)
         e.checkValue = computeCheckValue(e);
@@ -127,7 +140,7 @@ bool saveHighscores(const char *path)
         text += std::string(e.name) + "\r\n" + std::to_string(e.score) + "\r\n" + std::to_string(e.level) + "\r\n" +
                 std::to_string(e.checkValue) + "\r\n";
     }
-    return writeFileAtomically(path, text);
+    return writeFileAtomically(path, text, error);
 }
 
 // Level, name to 20 characters, score

@@ -1,6 +1,7 @@
 // The highscore table, its file KarvoWorlds.hi and the integrity value that guards it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 enum { HIGHSCORE_ENTRIES = 15, HIGHSCORE_NAME_MAX = 17 };
 
@@ -15,6 +16,7 @@ extern HighscoreEntry highscoreTable[HIGHSCORE_ENTRIES];
 
 int32_t computeCheckValue(const HighscoreEntry &entry);
 void buildDefaultHighscores();
-void readHighscores(const char *path);   // a failed check ends the game
-bool saveHighscores(const char *path);   // false when it could not be written
+void readHighscores(const char *path);   // a failed check or an unreadable file ends the game
+// False when it could not be written (the old file stays), with the reason in `error`.
+bool saveHighscores(const char *path, std::string *error = nullptr);
 void formatHighscoreRow(const HighscoreEntry &entry, char row[64]);   // "05 NAME ...    1234"

@@ -314,13 +314,12 @@ void platShowCursor(bool show)
 }
 
 // ============================================================================
-// platMessageBox: a modal box owned by the game window when there is one
+// platMessageBox: a modal box owned by the game window when there is one;
+// before the window SDL shows it on its own (nothing without a display)
 // ============================================================================
 void platMessageBox(const char *caption, const char *text)
 {
-    if (!sdl.videoStarted)
-        return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, sdl.window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, sdl.videoStarted ? sdl.window : nullptr);
 }
 
 bool platHasSse2()

@@ -1,7 +1,9 @@
 // The two ways out: the orderly shutdown and the fatal error box.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include "core/exit_paths.h"
 #include "display/display.h"
 #include "platform/platform.h"
@@ -31,18 +33,23 @@ static void closeNow()
     destroyWindow();
 }
 
-// Everything of a fatal error but the exit
+// A player who gives up on the box (Ctrl+C, a desktop's end-task) gets the
+// fatal status at once; nothing is left to save by then.
+static void endFatallyAtOnce(int)
+{
+    _exit(1);
+}
+
+// Everything of a fatal error but the exit. The box is tried whenever a
+// display may be reached, also before the game window exists.
 void fatalErrorReport(const char *text)
 {
-    bool hadDisplay = display.displayObject;
+    signal(SIGTERM, endFatallyAtOnce);
+    signal(SIGINT, endFatallyAtOnce);
     shutdown();
-    if (hadDisplay)
-        platMessageBox("Karvo DirectX Beta", text);
-    size_t n = strlen(text);
-    fputs(text, stderr);
-    if (n == 0 || text[n - 1] != '\n')
-        fputc('\n', stderr);
+    fputs(terminalText(text).c_str(), stderr);
     fflush(stderr);
+    platMessageBox("Karvo DirectX Beta", text);
     destroyWindow();
 }
 

@@ -140,7 +140,8 @@ SoundSample soundLoadRawSample(const char *path, int format, int loop)
             if (!soundKit.samples[i].used) {
                 RawSample &s = soundKit.samples[i];
                 s.data = new int8_t[bytes.size() + 1];
-                memcpy(s.data, bytes.data(), bytes.size());
+                if (!bytes.empty())   // an empty vector's data may be null
+                    memcpy(s.data, bytes.data(), bytes.size());
                 s.length = (int)bytes.size();
                 s.used = true;
                 handle = i;

@@ -32,15 +32,23 @@ TEST_F(Memory, SidWindowMirrorsEvery32BytesAndEndsAtItsEdges)
     }
 }
 
-TEST_F(Memory, SidReadWarnsOnceAndAnswersZero)
+// A read answers zero; the warning comes once, with the count, when the tune stops.
+TEST_F(Memory, SidReadsAnswerZeroAndAreCountedInOneWarning)
 {
+    reportSidPeeks();
     c64Memory.ram[0xD41B] = 0x44;
     c64Memory.storeD000[0x41B] = 0x55;
     testing::internal::CaptureStdout();
-    uint8_t value = c64Memory.read(0xD41B);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(value, 0);
-    EXPECT_EQ(out, "WARNING: SID-PEEK!\n");
+    EXPECT_EQ(c64Memory.read(0xD41B), 0);
+    for (int i = 0; i < 999; i++)
+        c64Memory.read(0xD400 + i % 0x400);
+    std::string during = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reportSidPeeks(), 1000u);
+    EXPECT_EQ(reportSidPeeks(), 0u);
+    std::string after = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(during, "");
+    EXPECT_EQ(after, "WARNING: SID-PEEK! (1000 reads)\n");
     EXPECT_EQ(recorder->count, 0);
 }
 

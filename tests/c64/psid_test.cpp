@@ -1,5 +1,6 @@
 // Loading PSID files: the header words, the load address from the data, wrapping, exact length.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include "c64/psid.h"
 #include "tests/c64/c64_fixture.h"
 #include "tests/c64/psid_fixture.h"
@@ -70,4 +71,27 @@ TEST_F(Psid, LoadAddressWithoutProgramIsAnEmptyTune)
     PsidTune tune;
     ASSERT_TRUE(loadPsid(path.c_str(), tune));
     EXPECT_EQ(tune.length, 0);
+}
+
+// A device, a named pipe or a folder would hang or grow the loader for ever;
+// a file longer than header plus 64 KB is no tune. All load nothing, at once.
+TEST_F(Psid, RefusesWhatIsNotARegularTuneSizedFile)
+{
+    ScratchFolder scratch;
+    std::string pipe = scratch.path + "/pipe.sid";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string huge = scratch.path + "/huge.sid";
+    writeBytes(huge, makePsid(0xFF, 0x1000, 0x1003, 0x1000, std::vector<uint8_t>(65537, 0xEA)));
+    std::string largest = scratch.path + "/largest.sid";
+    writeBytes(largest, makePsid(0xFF, 0x1000, 0x1003, 0x1000, std::vector<uint8_t>(65536, 0xEA)));
+    const char *refused[] = {"/dev/zero", pipe.c_str(), scratch.path.c_str(), huge.c_str()};
+    for (const char *path : refused) {
+        PsidTune tune;
+        EXPECT_FALSE(loadPsid(path, tune)) << path;
+    }
+    for (int i = 0; i < 0x10000; i++)
+        ASSERT_EQ(c64Memory.ram[i], 0) << i;
+    PsidTune tune;
+    ASSERT_TRUE(loadPsid(largest.c_str(), tune));
+    EXPECT_EQ(tune.length, 65536);
 }

@@ -68,7 +68,22 @@ TEST(LoadPictureDeathTest, MissingFileEndsTheGameWithThePathAsPassed)
     freshDisplay(false);
     uint16_t out[1];
     EXPECT_EXIT(loadPicture("Data\\GameOver.tga", 1, out), testing::ExitedWithCode(1),
-                "Fatal error during installation:\r\nUnable to open Data\\\\GameOver.tga!");
+                "Fatal error during installation:\nUnable to open Data\\\\GameOver.tga!");
+}
+
+// Black graphics without a word are worse than the installation message.
+TEST(LoadPictureDeathTest, FolderOrEmptyFileEndsTheGameLikeAMissingOne)
+{
+    ScratchFolder scratch("load-unreadable");
+    freshDisplay(false);
+    std::filesystem::create_directories("Data/Folder.tga");
+    std::ofstream("Data/Empty.tga", std::ios::binary).flush();
+    std::ofstream("Data/HeaderOnly.tga", std::ios::binary) << std::string(18, '\0');
+    uint16_t out[1];
+    for (const char *name : {"Data\\Folder.tga", "Data\\Empty.tga", "Data\\HeaderOnly.tga"})
+        EXPECT_EXIT(loadPicture(name, 1, out), testing::ExitedWithCode(1),
+                    "Fatal error during installation:\nUnable to open .*tga!")
+            << name;
 }
 
 static std::vector<uint8_t> readFile(const char *path)

@@ -1,6 +1,9 @@
 // KarvoWorlds.ini and KarvoWorlds.hi: reading, the default table, saving and the integrity test.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -135,11 +138,77 @@ TEST_F(FilesTest, ManipulatedTableEndsTheGame)
     edited[edited.find("KARVO")] = 'C';         // one letter for another
     writeFile("KarvoWorlds.hi", edited);
     EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1),
-                "Error: Highscore seems to be manipulated!\r\rPlease delete \"KarvoWorlds.hi\"");
+                "Error: Highscore seems to be manipulated!\n\nPlease delete \"KarvoWorlds.hi\"");
     writeFile("KarvoWorlds.hi", good.substr(0, 200));   // ends before 15 entries
     EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1), "manipulated");
     writeFile("KarvoWorlds.hi", good);
     readHighscores("KarvoWorlds.hi");           // the untouched file passes
+}
+
+// A folder in the table's place is said to be one, not called manipulated.
+TEST_F(FilesTest, FolderInPlaceOfTheTableIsNamed)
+{
+    fs::create_directories("KarvoWorlds.hi");
+    EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1),
+                "Error: \"KarvoWorlds.hi\" is a folder, not the highscore file!");
+}
+
+// A full disk: the save says so, and the old table stays as it was.
+TEST_F(FilesTest, FullDiskKeepsTheOldTable)
+{
+    buildDefaultHighscores();
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    const std::string old = readFile("KarvoWorlds.hi");
+    fs::create_symlink("/dev/full", "KarvoWorlds.hi.tmp");   // every write there finds no space
+    highscoreTable[0].score = 99999;
+    std::string error;
+    EXPECT_FALSE(saveHighscores("KarvoWorlds.hi", &error));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_EQ(readFile("KarvoWorlds.hi"), old);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("KarvoWorlds.hi.tmp")));
+}
+
+// The game killed at any moment of a save leaves the old or the new table,
+// whole; the temporary file it may leave goes at the next start.
+TEST_F(FilesTest, KilledWhileSavingLeavesTheOldOrTheNewTable)
+{
+    std::string tables[2];
+    for (int t = 0; t < 2; t++) {
+        buildDefaultHighscores();
+        highscoreTable[0].score = 5000 + t;
+        snprintf(highscoreTable[1].name, sizeof highscoreTable[1].name, "%s", t ? "SECOND" : "FIRST");
+        ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+        tables[t] = readFile("KarvoWorlds.hi");
+    }
+    srand(17);
+    int leftovers = 0;
+    for (int kill = 0; kill < 1000; kill++) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves the two tables in turn until it is killed.
+            for (int t = 0;; t ^= 1) {
+                buildDefaultHighscores();
+                highscoreTable[0].score = 5000 + t;
+                snprintf(highscoreTable[1].name, sizeof highscoreTable[1].name, "%s", t ? "SECOND" : "FIRST");
+                saveHighscores("KarvoWorlds.hi");
+            }
+        }
+        usleep((useconds_t)(rand() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::string now = readFile("KarvoWorlds.hi");
+        ASSERT_TRUE(now == tables[0] || now == tables[1]) << "after kill " << kill << ": " << now.size() << " bytes";
+        leftovers += fs::exists("KarvoWorlds.hi.tmp");
+    }
+    EXPECT_GT(leftovers, 0) << "no kill fell inside a write: the test proves nothing";
+    if (!fs::exists("KarvoWorlds.hi.tmp"))
+        writeFile("KarvoWorlds.hi.tmp", "half a tab");
+    readHighscores("KarvoWorlds.hi");   // the next start
+    EXPECT_FALSE(fs::exists("KarvoWorlds.hi.tmp"));
+    EXPECT_EQ(highscoreTable[0].score == 5000 ? std::string("FIRST") : std::string("SECOND"), highscoreTable[1].name);
 }
 
 TEST_F(FilesTest, CheckValueWeighsNameScoreAndLevel)

@@ -17,6 +17,7 @@
 #include "frontend/hall_of_fame.h"
 #include "frontend/highscores.h"
 #include "core/exit_paths.h"
+#include "core/key_codes.h"
 #include "core/settings.h"
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
@@ -252,6 +253,37 @@ TEST_F(ScreensTest, HallOfFameNameLimitsAndEmptyName)
     std::ifstream f("KarvoWorlds.hi", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\r\n\r\n5000\r\n"), std::string::npos) << "an empty name line for entry 1";
+}
+
+// A table that cannot be written is not lost in silence: the player sees it on
+// the hall of fame, stderr says why, and the old file stays as it was.
+TEST_F(ScreensTest, HallOfFameTellsWhenTheTableCannotBeSaved)
+{
+    buildDefaultHighscores();
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    std::ifstream before("KarvoWorlds.hi", std::ios::binary);
+    std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    fs::create_directories("KarvoWorlds.hi.tmp");   // the temporary file cannot be made, root or not
+
+    game.score = 1750;
+    typeKeys({{0x1E}, {0x1C}, {}, {0x1C}});   // A, Return; Return again ends the notice
+    static int framesAfterReturn;
+    framesAfterReturn = 0;
+    headless.frameHook = [](const uint16_t *, int, void *) {
+        if (keyDown(DIK_RETURN) || framesAfterReturn > 0)
+            framesAfterReturn++;
+    };
+    testing::internal::CaptureStderr();
+    runHallOfFame();
+    std::string said = testing::internal::GetCapturedStderr();
+    headless.frameHook = nullptr;
+    fs::remove_all("KarvoWorlds.hi.tmp");
+
+    EXPECT_NE(said.find("Highscore not saved: cannot create KarvoWorlds.hi.tmp"), std::string::npos) << said;
+    EXPECT_GE(framesAfterReturn, 4);                  // the notice stood until the second Return
+    EXPECT_LT(framesAfterReturn, 5 * 85);
+    std::ifstream after("KarvoWorlds.hi", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), old);
 }
 
 TEST_F(ScreensTest, NoPlaceReturnsRightAfterTheEndMusicStarts)

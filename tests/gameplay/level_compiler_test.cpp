@@ -70,3 +70,19 @@ TEST(LevelCompiler, RejectsBrokenSourcesWithFileLineAndColumn)
         EXPECT_EQ(error, c.message);
     }
 }
+
+// Without a length line the block is as long as the map needs; the game holds
+// no more than 20000 bytes, so a wider map is refused instead of cut short.
+TEST(LevelCompiler, MapWiderThanABlockHoldsIsRefused)
+{
+    auto withoutLength = [](std::string text) {
+        size_t at = text.find("length ");
+        return text.erase(at, text.find('\n', at) - at + 1);
+    };
+    CompiledLevel level;
+    std::string error;
+    ASSERT_TRUE(compileLevelSource("t.txt", withoutLength(source(794)), level, error)) << error;
+    EXPECT_EQ(level.block.size(), 129u + 25 * 794);
+    EXPECT_FALSE(compileLevelSource("t.txt", withoutLength(source(795)), level, error));
+    EXPECT_EQ(error, "t.txt:1:1: 795 columns need 20004 bytes, more than a level block's 20000");
+}

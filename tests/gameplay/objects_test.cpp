@@ -77,6 +77,28 @@ TEST_F(Objects, EveryHundredthGemOrBlockGivesALife)
     EXPECT_EQ(game.nextLifeAt, 300);
 }
 
+// Counts that end in zero but are no hundred give nothing, from a gem or a block.
+TEST_F(Objects, TenthsOfAHundredGiveNoLife)
+{
+    for (int count : {9, 49, 109, 189}) {
+        for (bool block : {false, true}) {
+            level.numGems = level.numBonusBlocks = 0;
+            game.gemCount = count;
+            game.lives = 4;
+            game.nextLifeAt = 200;
+            if (block)
+                addBlock(100, 100);
+            else
+                addGem(100, 100);
+            player.playerDy = 0;
+            collectAndHit(stage);
+            EXPECT_EQ(game.gemCount, count + 1) << count << (block ? " block" : " gem");
+            EXPECT_EQ(game.lives, 4) << count << (block ? " block" : " gem");
+            EXPECT_EQ(game.nextLifeAt, 200) << count << (block ? " block" : " gem");
+        }
+    }
+}
+
 TEST_F(Objects, BonusBlockIsHitOnceFromBelowOrLevel)
 {
     struct Case {

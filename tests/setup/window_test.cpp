@@ -175,6 +175,10 @@ protected:
                               "XDG_RUNTIME_DIR=" + (home->path / "runtime").string(),
                               displayEnvironment[0], "NO_AT_BRIDGE=1", "GDK_BACKEND=x11",
                               "GSETTINGS_BACKEND=memory", "LANG=C.UTF-8"};
+        // A sanitized build's child needs the same checker options as the test itself.
+        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+            if (const char *value = getenv(name))
+                displayEnvironment.push_back(std::string(name) + "=" + value);
     }
 
     static void TearDownTestSuite() {

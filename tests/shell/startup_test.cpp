@@ -1,5 +1,8 @@
 // Start-up order, the main loop's hand-over to the game, and the fatal path.
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
+#include "core/exit_paths.h"
 #include <filesystem>
 #include "frontend/samples.h"
 #include "shell_fixture.h"
@@ -87,7 +90,7 @@ TEST_F(ShellTest, FailedWindowEndsQuietly)
 TEST_F(ShellTest, NoVideoModeIsFatal)
 {
     headless.openResult = PLAT_OPEN_NO_MODE;
-    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\r\nNo compatible graphics-mode found!");
+    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\nNo compatible graphics-mode found!");
 }
 
 TEST_F(ShellTest, FatalErrorShowsBoxReleasesDisplayAndDestroysWindow)
@@ -108,6 +111,39 @@ TEST_F(ShellTest, FatalErrorShowsBoxReleasesDisplayAndDestroysWindow)
     EXPECT_EQ(sidStops, 2);                    // by the fatal path and by the destruction
 }
 
+// A fault found before the window opens (a manipulated table) still reaches
+// the player in a box, and the terminal gets the text with its breaks as new lines.
+TEST_F(ShellTest, FatalErrorBeforeTheWindowShowsTheBoxAndPlainLines)
+{
+    testing::internal::CaptureStderr();
+    fatalErrorReport("Error: Highscore seems to be manipulated!\r\rPlease delete \"KarvoWorlds.hi\"");
+    std::string said = testing::internal::GetCapturedStderr();
+    signal(SIGTERM, SIG_DFL);   // the fatal path's own; this test goes on
+    signal(SIGINT, SIG_DFL);
+    ASSERT_EQ(headless.boxCount, 1);
+    EXPECT_STREQ(headless.boxes[0].text, "Error: Highscore seems to be manipulated!\r\rPlease delete \"KarvoWorlds.hi\"");
+    EXPECT_EQ(said, "Error: Highscore seems to be manipulated!\n\nPlease delete \"KarvoWorlds.hi\"\n");
+    EXPECT_EQ(terminalText("Fatal error:\r\nUnable to open Data\\Pexel1.tga!"),
+              "Fatal error:\nUnable to open Data\\Pexel1.tga!\n");
+}
+
+// Once the fatal path has begun, SIGTERM or Ctrl+C end the program at once with
+// the fatal status, also while the box waits for its OK.
+TEST_F(ShellTest, SignalsDuringTheFatalBoxEndWithTheFatalStatus)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                fatalErrorReport("Fatal error:\r\nsomething");
+                raise(sig);
+                for (;;)
+                    pause();
+            },
+            ::testing::ExitedWithCode(1), "something")
+            << sig;
+    }
+}
+
 TEST_F(ShellTest, MissingEffectEndsWithItsTextAndStatusOne)
 {
     namespace fs = std::filesystem;
@@ -117,7 +153,7 @@ TEST_F(ShellTest, MissingEffectEndsWithItsTextAndStatusOne)
         if (e.path().filename() != "Cry.raw")
             fs::create_symlink(e.path(), dir / "Data" / e.path().filename());
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\r\nUnable to load Title-Music Data\\\\Cry\\.RAW");
+    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\nUnable to load Title-Music Data\\\\Cry\\.RAW");
     ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
     fs::remove_all(dir);
 }

@@ -19,7 +19,9 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 
 game_pid=
 cleanup() {
-  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+  # The game leads its own process group (setsid): the message box's helper
+  # and anything else it started go with it.
+  [ -n "$game_pid" ] && kill -9 -- "-$game_pid" 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -42,6 +44,20 @@ find_window() {
   return 1
 }
 
+# The fatal message box's window id in $box, once it is mapped.
+find_box() {
+  box=
+  for _ in $(seq 100); do
+    # The box carries the game window's caption; it is the small one.
+    box=$(xwininfo -root -tree 2>/dev/null | grep -F '"Karvo DirectX Beta"' |
+          awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, g, "x"); if (g[1] + 0 < 600) print $1 } }' |
+          head -n 1)
+    [ -n "$box" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits up to $2 seconds for the game to end; its exit status lands in $status.
 wait_exit() {
   local limit=$(( $2 * 10 ))
@@ -58,7 +74,7 @@ cd "$work/game" || fail "no game folder"
 case $case_name in
 starts_and_ends_on_f12)
   # F12 waits for the flow to look at its messages: that happens after a stage attempt.
-  ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
   sleep 2
@@ -79,7 +95,7 @@ starts_and_ends_on_f12)
   ;;
 no_audio_device)
   # A sound device that cannot open: the game goes on without sound.
-  SDL_AUDIODRIVER=alsa AUDIODEV=hw:97,0 ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  SDL_AUDIODRIVER=alsa AUDIODEV=hw:97,0 setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
   sleep 2
@@ -90,7 +106,7 @@ no_audio_device)
   ;;
 title_game_and_back)
   # Title, a game started with 1, Escape back to the title, the page on S, Escape to quit.
-  ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
   sleep 2
@@ -109,7 +125,7 @@ title_game_and_back)
   ;;
 closed_on_the_title)
   # The window's close request (here the quit signal) ends the game at once, even on the title.
-  ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   find_window "Karvo DirectX Beta" >/dev/null || fail "no game window"
   sleep 2
@@ -119,25 +135,17 @@ closed_on_the_title)
   ;;
 missing_effect_is_fatal)
   rm Data/Cry.raw
-  ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   # The fatal box waits for its OK; the game's own window has gone by then.
-  box=
-  for _ in $(seq 100); do
-    # The box carries the game window's caption; it is the small one.
-    box=$(xwininfo -root -tree 2>/dev/null | grep -F '"Karvo DirectX Beta"' |
-          awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, g, "x"); if (g[1] + 0 < 600) print $1 } }' |
-          head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
+  find_box
   [ -n "$box" ] || fail "no message box"
   kill -0 $game_pid 2>/dev/null || fail "the game did not wait for the box"
   xdotool windowfocus --sync "$box" 2>/dev/null
   hold_key Return
   wait_exit $game_pid 5
   [ "$status" = 1 ] || fail "status: $status"
-  printf 'Fatal error:\r\nUnable to load Title-Music Data\\Cry.RAW\n' > "$work/expected"
+  printf 'Fatal error:\nUnable to load Title-Music Data\\Cry.RAW\n' > "$work/expected"
   # The text ends standard error (the sound system may have spoken before it).
   tail -c "$(stat -c %s "$work/expected")" "$work/err" | cmp -s - "$work/expected" ||
     fail "stderr: $(od -c "$work/err" | tail -n 8)"
@@ -162,6 +170,18 @@ full_screen_and_back)
   kill -TERM $game_pid
   wait_exit $game_pid 2
   [ "$status" = 0 ] || fail "status after the close request: $status"
+  ;;
+manipulated_table_box_ends_on_sigterm)
+  # Found before the game window opens: the box still comes, and a SIGTERM
+  # while it waits ends the game at once with the fatal status.
+  printf 'NOT A TABLE\r\n1\r\n1\r\n1\r\n' > KarvoWorlds.hi
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  find_box || fail "no message box: $(cat "$work/err")"
+  kill -TERM $game_pid
+  wait_exit $game_pid 3
+  [ "$status" = 1 ] || fail "status after SIGTERM during the box: $status"
+  grep -q 'manipulated!$' "$work/err" || fail "stderr: $(od -c "$work/err" | tail -n 8)"
   ;;
 *)
   fail "unknown case $case_name"

@@ -72,6 +72,21 @@ TEST_F(MixerTest, CentredFullVolumeEffectPeaksAtHalfScaleOnBothSides)
     EXPECT_NEAR(buf[20], 127 * SOUND_EFFECT_GAIN / 2, 2);
 }
 
+// Negative panning is to the left: that side keeps the full level, the other fades.
+TEST_F(MixerTest, PanningLeavesTheNamedSideFull)
+{
+    SoundSample s = writeSample("pan.raw", std::vector<int8_t>(200, 100));
+    struct Case { int panning; int left, right; };
+    const Case cases[] = {{-64, 100, 0}, {-32, 100, 50}, {32, 50, 100}, {64, 0, 100}};
+    for (const Case &c : cases) {
+        soundPlaySample(s, 28, 255, 44100, 64, c.panning);
+        int16_t buf[2 * 64];
+        soundRender(buf, 64);
+        EXPECT_NEAR(buf[40], c.left * SOUND_EFFECT_GAIN, 2) << c.panning;
+        EXPECT_NEAR(buf[41], c.right * SOUND_EFFECT_GAIN, 2) << c.panning;
+    }
+}
+
 TEST_F(MixerTest, NewSampleOnAChannelReplacesTheOld)
 {
     SoundSample longOne = writeSample("long.raw", std::vector<int8_t>(44100, 50));
@@ -122,6 +137,20 @@ TEST_F(MixerTest, WhatCannotLoadYieldsNoHandle)
     fclose(f);
     EXPECT_EQ(soundLoadModule("Data\\broken.xm"), 0);
     EXPECT_EQ(soundPlayModule(0, 1), 0);
+}
+
+// An empty effect file is a sample of no points: it loads, plays silence and ends.
+TEST_F(MixerTest, EmptySampleLoadsAndPlaysNothing)
+{
+    SoundSample empty = writeSample("Empty.raw", {});
+    ASSERT_GT(empty, 0);
+    EXPECT_EQ(soundKit.samples[empty].length, 0);
+    soundPlaySample(empty, 28, 0, 22050, 64, 128);
+    int16_t buf[2 * 64];
+    soundRender(buf, 64);
+    for (int16_t v : buf)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(framesUntilSilent(), 0);
 }
 
 TEST_F(MixerTest, NoDeviceStillMixesForTools)

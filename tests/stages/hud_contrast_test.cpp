@@ -66,8 +66,10 @@ TEST(HudContrast, EveryStageAtItsStartMiddleAndExit)
     fs::path dir = fs::temp_directory_path() / ("karvo-hud-" + std::to_string(getpid()));
     fs::create_directories(dir);
     for (int stage = 1; stage <= 19; stage++) {
-        char solution[512];
-        snprintf(solution, sizeof solution, KARVO_SOURCE_DIR "/assets/solutions/stage%02d.dmo", stage);
+        char number[8];
+        snprintf(number, sizeof number, "%02d", stage);
+        const std::string path = std::string(KARVO_SOURCE_DIR "/assets/solutions/stage") + number + ".dmo";
+        const char *solution = path.c_str();
         struct stat st;
         ASSERT_EQ(stat(solution, &st), 0) << solution;
         long middle = (long)(st.st_size - 2) / 8;

@@ -45,8 +45,10 @@ TEST(StageScenes, NoWorldShowsTheTileSheetsTransparentColour)
     ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
     for (int s = 1; s <= STAGE_COUNT; s++) {
         SCOPED_TRACE("stage " + std::to_string(s) + ", world " + std::to_string(stageTable[s].theme));
-        char name[64];
-        snprintf(name, sizeof name, KARVO_SOURCE_DIR "/assets/solutions/stage%02d.dmo", s);
+        char number[8];
+        snprintf(number, sizeof number, "%02d", s);
+        const std::string path = std::string(KARVO_SOURCE_DIR "/assets/solutions/stage") + number + ".dmo";
+        const char *name = path.c_str();
         struct stat st;
         ASSERT_EQ(stat(name, &st), 0);
         long length = (long)(st.st_size - 2) / 4;

@@ -3,6 +3,7 @@
 // demos reach the exit from any state a game can leave behind.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <string>
 #include <fstream>
 #include <vector>
 #include "gameplay/level.h"
@@ -51,8 +52,10 @@ TEST_F(StageSolutions, EverySolutionReachesTheExitWithTimeToSpare)
 {
     for (int s = 1; s <= STAGE_COUNT; s++) {
         SCOPED_TRACE("stage " + std::to_string(s));
-        char name[64];
-        snprintf(name, sizeof name, KARVO_SOURCE_DIR "/assets/solutions/stage%02d.dmo", s);
+        char number[8];
+        snprintf(number, sizeof number, "%02d", s);
+        const std::string path = std::string(KARVO_SOURCE_DIR "/assets/solutions/stage") + number + ".dmo";
+        const char *name = path.c_str();
         std::vector<uint8_t> bytes = readBytes(name);
         ASSERT_GE(bytes.size(), 6u);
         EXPECT_EQ(bytes[0], stageTable[s].theme);

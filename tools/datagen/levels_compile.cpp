@@ -229,6 +229,11 @@ bool compileLevelSource(const std::string &fileName, const std::string &text,
     long needed = headerSize + (long)columns * rows;
     if (length < 0)
         length = needed;
+    if (length > maxBlock) {   // the game would cut the map short without a word
+        error = fileName + ":1:1: " + std::to_string(columns) + " columns need " + std::to_string(length) +
+                " bytes, more than a level block's " + std::to_string(maxBlock);
+        return false;
+    }
     if (length < needed || length >= needed + rows) {
         error = fileName + ":1:1: length " + std::to_string(length) + " does not fit " +
                 std::to_string(columns) + " columns (" + std::to_string(needed) + " to " +

@@ -136,7 +136,13 @@ int main(int argc, char **argv)
         return 2;
     }
     outDir = argv[1];
-    std::filesystem::create_directories(outDir);
+    std::error_code failed;
+    std::filesystem::create_directories(outDir, failed);
+    if (failed || !std::filesystem::is_directory(outDir)) {
+        fprintf(stderr, "karvo-preview: cannot make the folder %s: %s\n", argv[1],
+                failed ? failed.message().c_str() : "a file of that name is in the way");
+        return 1;
+    }
     resetGameState();
     if (!setupDisplay(false)) {
         fprintf(stderr, "karvo-preview: no display\n");

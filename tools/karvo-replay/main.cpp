@@ -51,12 +51,13 @@ int main(int argc, char **argv)
     auto *stageOpt = app.add_option("--stage", options.stage, "Stage of the stage table (1-19)")->check(CLI::Range(1, 19));
     auto *levelOpt = app.add_option("--level", options.levelFile, "Raw level block file (up to 20000 bytes)");
     app.add_option("--theme", options.theme, "World theme for the stage (default: the stage's own, 0 for --level)")->check(CLI::Range(0, 7));
-    auto *demoOpt = app.add_option("--demo", options.demoFile, "Demo file to play back");
+    auto *demoOpt = app.add_option("--demo", options.demoFile, "Demo file to play back")->check(CLI::ExistingFile);
     auto *keysOpt = app.add_option("--keys", keysFile, "Key script: lines of COUNT KEYS");
     app.add_option("--lives", options.lives, "Lives at the start (default 4)");
-    app.add_option("--score", options.score, "Score at the start (default 0)");
+    app.add_option("--score", options.score, "Score at the start (default 0)")->check(CLI::Range(0, 1000000000));
     app.add_option("--power", options.power, "Power level at the start (default 0)")->check(CLI::NonNegativeNumber);
-    app.add_option("--rng-skip", options.rngSkip, "Numbers drawn from the level generator before the stage loads")->check(CLI::NonNegativeNumber);
+    app.add_option("--rng-skip", options.rngSkip, "Numbers drawn from the level generator before the stage loads")
+        ->check(CLI::Range(0L, 4294967295L));   // the generator repeats itself within 2^32 draws
     app.add_option("--max-frames", options.maxFrames, "Stop after this many frames (result \"cut\")")->check(CLI::NonNegativeNumber);
     app.add_option("--record", options.recordFile, "Write the keys played as a demo file");
     app.add_option("--trace", options.traceFile, "Write one JSON object per frame");

@@ -318,6 +318,13 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
             error = "demo file name is too long";
             return false;
         }
+        // The header names the stage the keys were recorded on; playing them
+        // elsewhere is allowed but never what the header promised.
+        std::ifstream demo(options.demoFile, std::ios::binary);
+        char header[2];
+        if (options.stage > 0 && demo.read(header, 2) && (uint8_t)header[1] != options.stage)
+            fprintf(stderr, "karvo-replay: demo %s was recorded on stage %d, played on stage %d\n",
+                    options.demoFile.c_str(), (uint8_t)header[1], options.stage);
     }
     StageState &s = replayStage;
     if (!startReplayStage(options, s, error))

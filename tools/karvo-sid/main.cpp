@@ -1,6 +1,7 @@
 // karvo-sid: plays a PSID tune through the game's 6502, C64 memory and
 // software SID into a WAV file, or lists the tune's SID register writes.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ int main(int argc, char **argv)
     app.add_flag("--writes", listWrites, "list the register writes of the init call and of every play call instead");
     app.add_flag("--timing", showTiming, "report how much faster than real time the rendering ran");
     CLI11_PARSE(app, argc, argv);
+    if (!std::isfinite(seconds)) {   // not a number slips past any range check
+        fprintf(stderr, "karvo-sid: --seconds must be a number from 0 to 3600\n");
+        return 2;
+    }
 
     if (listWrites) {
         std::string listing;

@@ -1,0 +1,86 @@
+#!/bin/sh
+# Runs every fuzz harness of tests/fuzz for SECONDS each (default 60), one after
+# the other, from its corpus: the committed cases in tests/fuzz/corpus/NAME, the
+# sources in assets/ and the generated Data/, and the seeds the harness makes
+# itself. Prints the cases run per harness; a crash, leak or hang fails the run
+# and leaves the input in build-fuzz/findings/.
+#   scripts/fuzz.sh [SECONDS] [HARNESS...]
+set -e
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+root=$(pwd)
+build=${KARVO_FUZZ_BUILD:-$root/build-fuzz}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKARVO_FUZZ=ON ${KARVO_CMAKE_FLAGS:-}
+fi
+# KARVO_FUZZ_DATA: a Data/ folder already generated (by any build) to seed from.
+if [ -n "${KARVO_FUZZ_DATA:-}" ]; then
+  cmake --build "$build" -j"$(nproc)" --target karvo_fuzzers
+  data=$KARVO_FUZZ_DATA
+else
+  cmake --build "$build" -j"$(nproc)" --target karvo_fuzzers karvo_data
+  data=$build/game/Data
+fi
+harnesses=${*:-"psid settings highscores picture sample module level_block demo level_source notation sfx"}
+
+# Where each harness's seeds come from, beside its committed corpus.
+seeds_of() {
+  case $1 in
+    psid) echo "$data"/*.sid ;;
+    picture) echo "$data"/Wolken*.tga "$data"/GameOver.tga ;;
+    sample) echo "$data"/*.raw ;;
+    module) echo "$data"/TITLE.XM "$data"/JAZZ.XM ;;
+    demo) echo "$root"/assets/demos/*.dmo ;;
+    level_source) echo "$root"/assets/levels/*.txt ;;
+    notation) echo "$root"/assets/music/*.song ;;
+    sfx) echo "$root"/assets/sounds/*.sfx ;;
+  esac
+}
+
+# The longest input worth trying: a full-screen picture, a large module, a level block.
+max_len_of() {
+  case $1 in
+    picture) echo 160000 ;;
+    module) echo 262144 ;;
+    psid) echo 66000 ;;
+    level_block) echo 20000 ;;
+    *) echo 65536 ;;
+  esac
+}
+
+mkdir -p "$build/findings"
+failed=0
+summary=""
+for name in $harnesses; do
+  work=$build/corpus/$name
+  mkdir -p "$work"
+  # Seeds, copied once into the working corpus.
+  for seed in $(seeds_of "$name"); do
+    [ -f "$seed" ] && cp -n "$seed" "$work/" || true
+  done
+  KARVO_FUZZ_SEEDS=$work "$build/tests/fuzz/${name}_fuzz" -runs=0 "$work" >/dev/null 2>&1 || true
+  dict=""
+  [ -f "$root/tests/fuzz/$name.dict" ] && dict="-dict=$root/tests/fuzz/$name.dict"
+  log=$build/findings/$name.log
+  echo "== $name: ${seconds} s"
+  if LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp \
+     nice -n 10 "$build/tests/fuzz/${name}_fuzz" $dict -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+       -max_len="$(max_len_of "$name")" -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
+       "$work" "$root/tests/fuzz/corpus/$name" >"$log" 2>&1; then
+    result=clean
+  else
+    result="FOUND (see $log)"
+    failed=1
+    tail -40 "$log"
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  echo "   ${runs:-?} cases, $result"
+  summary="$summary$(printf '%-14s %10s  %s' "$name" "${runs:-?}" "$result")
+"
+done
+echo
+echo "harness         cases run  result"
+printf '%s' "$summary"
+exit $failed

@@ -1,0 +1,38 @@
+// Demo files: the header's stage from the built-in table, then the key bytes
+// read frame by frame as the game reads them during playback.
+#include <cstring>
+#include "core/game_state.h"
+#include "frontend/level_loop.h"
+#include "gameplay/input.h"
+#include "gameplay/stage_step.h"
+#include "gameplay/stage_table.h"
+#include "tests/fuzz/fuzz_support.h"
+
+static StageState stage;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    writeCase("Data/fuzz.dmo", data, size);
+    int number = size > 1 ? 1 + data[1] % STAGE_COUNT : 1;
+    game = Game{};
+    game.lives = 3;
+    game.stage = number;
+    game.timeLeft = 69;
+    game.worldTheme = stageTable[number].theme;
+    game.demoMode = 2;
+    snprintf(game.demoPath, sizeof game.demoPath, "%s", "Data\\fuzz.dmo");
+    stage = StageState{};
+    stage.game = game;
+    beginStage(stage, stageTable[number].block, stageTable[number].length);
+    memset(keyState, 0, sizeof keyState);
+    openDemoFile();
+    for (int frame = 0; frame < 3000 && !stageOver(stage); frame++) {
+        escapeStage(stage, stageKeysFrom(keyState));
+        demoHook();
+        if (stepStage(stage, stageKeysFrom(keyState)).outcome != StepOutcome::GoesOn)
+            break;
+    }
+    closeDemoFile();
+    game.demoMode = 0;
+    return 0;
+}
