@@ -73,7 +73,8 @@ cd "$work/game" || fail "no game folder"
 
 case $case_name in
 starts_and_ends_on_f12)
-  # F12 waits for the flow to look at its messages: that happens after a stage attempt.
+  # F12 on the title quits there and then, with status 0; left waiting it
+  # would end a later game at its first lost life.
   setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
@@ -81,17 +82,8 @@ starts_and_ends_on_f12)
   kill -0 $game_pid 2>/dev/null || fail "the game ended by itself: $(cat "$work/err")"
   xdotool windowfocus --sync "$win" 2>/dev/null
   hold_key F12
-  sleep 1
-  kill -0 $game_pid 2>/dev/null || fail "F12 acted on the title screen"
-  # The hidden chord, a game, End to finish the stage at once, Space after the tally.
-  xdotool keydown k keydown v keydown w; sleep 0.2; xdotool keyup k keyup v keyup w
-  hold_key 1
-  sleep 2
-  hold_key End
-  sleep 1
-  for _ in 1 2 3 4 5 6; do kill -0 $game_pid 2>/dev/null && hold_key space; sleep 0.5; done
   wait_exit $game_pid 3
-  [ "$status" = 0 ] || fail "status after F12 and a stage attempt: $status; stderr: $(tail -n 3 "$work/err")"
+  [ "$status" = 0 ] || fail "status after F12 on the title: $status; stderr: $(tail -n 3 "$work/err")"
   ;;
 no_audio_device)
   # A sound device that cannot open: the game goes on without sound.
