@@ -44,6 +44,18 @@ find_window() {
   return 1
 }
 
+# Waits until the title screen reads the keys: keypad * there writes DUMP.TGA.
+# Keys pressed while the game is still loading are never seen.
+wait_for_title() {
+  rm -f DUMP.TGA
+  for _ in $(seq 100); do
+    hold_key KP_Multiply
+    [ -s DUMP.TGA ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The fatal message box's window id in $box, once it is mapped.
 find_box() {
   box=
@@ -101,8 +113,8 @@ title_game_and_back)
   setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
-  sleep 2
   xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_title || fail "the title never read the keys: $(cat "$work/err")"
   hold_key 1
   sleep 2
   kill -0 $game_pid 2>/dev/null || fail "the game ended on 1: $(cat "$work/err")"
