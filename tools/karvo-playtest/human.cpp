@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include "gameplay/stage_step.h"
+#include "tools/karvo-playtest/search.h"
 #include "tools/karvo-replay/replay.h"
 
 static bool keyHeld(const FrameKeys &k, int key)
@@ -93,20 +94,10 @@ PlanRuns shiftPlan(const PlanRuns &runs, int t, uint32_t seed)
 // exit needs a few more frames to get there.
 enum { AFTER_PLAN_FRAMES = 170 };
 
-static void startStage(int stage, const StartVariant &v, StageState &s)
-{
-    ReplayOptions o;
-    o.stage = stage;
-    o.power = v.power;
-    o.rngSkip = v.rngSkip;
-    std::string error;
-    startReplayStage(o, s, error);
-}
-
 bool planReachesExit(int stage, const StartVariant &v, const std::vector<FrameKeys> &frames, long *played)
 {
     auto s = std::make_unique<StageState>();
-    startStage(stage, v, *s);
+    startVariant(stage, v, *s);
     long limit = (long)frames.size() + AFTER_PLAN_FRAMES;
     for (long f = 0; f < limit; f++) {
         StageKeys keys{false, false, false, false, false};
@@ -142,7 +133,7 @@ static bool standing(const Player &p)
 long startGrace(int stage, long limit)
 {
     auto s = std::make_unique<StageState>();
-    startStage(stage, StartVariant{}, *s);
+    startVariant(stage, StartVariant{}, *s);
     long landed = -1;
     const StageKeys none{false, false, false, false, false};
     for (long f = 0; landed < 0 || f - landed < limit; f++) {
@@ -161,7 +152,7 @@ std::vector<long> blindJumps(int stage, const std::vector<FrameKeys> &frames)
 {
     std::vector<long> blind;
     auto s = std::make_unique<StageState>();
-    startStage(stage, StartVariant{}, *s);
+    startVariant(stage, StartVariant{}, *s);
     bool wasStanding = false, airborne = false;
     long takeoff = 0;
     double fieldRight = 0;   // world x of the play field's right edge at takeoff

@@ -46,6 +46,23 @@ static bool parseVariant(const std::string &text, StartVariant &v)
     return sscanf(text.c_str(), "%d:%ld", &v.power, &v.rngSkip) == 2 && v.power >= 0 && v.rngSkip >= 0;
 }
 
+// Where a stage's plan goes: the named file, or stageNN.dmo in the output folder.
+static std::string planPath(int stage, const std::string &outDir, const std::string &output)
+{
+    char name[32];
+    snprintf(name, sizeof name, "stage%02d.dmo", stage);
+    return output.empty() ? outDir + "/" + name : output;
+}
+
+// The plan as the stage's demo file; false (and said) when it cannot be written.
+static bool writePlan(int stage, const std::string &path, const std::vector<FrameKeys> &keys)
+{
+    if (writeFileAtomically(path, demoBytes(stageTable[stage].theme, stage, keys)))
+        return true;
+    fprintf(stderr, "karvo-playtest: cannot write %s\n", path.c_str());
+    return false;
+}
+
 // Plans a person can play, written as the stages' demo files and measured.
 static int searchRobustPlans(const std::vector<int> &stages, RobustOptions options, const std::string &outDir,
                              const std::string &output)
@@ -62,13 +79,9 @@ static int searchRobustPlans(const std::vector<int> &stages, RobustOptions optio
             failures++;
             continue;
         }
-        char name[32];
-        snprintf(name, sizeof name, "stage%02d.dmo", stage);
-        std::string path = output.empty() ? outDir + "/" + name : output;
-        if (!writeFileAtomically(path, demoBytes(stageTable[stage].theme, stage, r.keys))) {
-            fprintf(stderr, "karvo-playtest: cannot write %s\n", path.c_str());
+        std::string path = planPath(stage, outDir, output);
+        if (!writePlan(stage, path, r.keys))
             return 1;
-        }
         PlanRuns runs = runsOfPlan(r.keys);
         int reached = shiftedSuccesses(stage, runs, options.tolerance, SHIFTED_REPLAYS, 12);
         long played = 0;
@@ -167,13 +180,9 @@ int main(int argc, char **argv)
             failures++;
             continue;
         }
-        char name[32];
-        snprintf(name, sizeof name, "stage%02d.dmo", stage);
-        std::string path = output.empty() ? outDir + "/" + name : output;
-        if (!writeFileAtomically(path, demoBytes(stageTable[stage].theme, stage, r.keys))) {
-            fprintf(stderr, "karvo-playtest: cannot write %s\n", path.c_str());
+        std::string path = planPath(stage, outDir, output);
+        if (!writePlan(stage, path, r.keys))
             return 1;
-        }
         // the written file must play to the exit from every start it was searched for
         int worstTime = 69;
         bool proven = true;

@@ -31,17 +31,6 @@ const Choice choices[] = {
 };
 enum { CHOICE_COUNT = sizeof choices / sizeof choices[0] };
 
-// The stage as karvo-replay starts it for one variant: a fresh run, no frame played.
-void startVariant(int stage, const StartVariant &v, StageState &s)
-{
-    ReplayOptions o;
-    o.stage = stage;
-    o.power = v.power;
-    o.rngSkip = v.rngSkip;
-    std::string error;
-    startReplayStage(o, s, error);
-}
-
 // One frame with the keys held, as the runner plays it. False when the player dies.
 bool playFrame(StageState &s, const Choice &c, bool &atExit)
 {
@@ -67,6 +56,17 @@ struct HistoryEntry {
 };
 
 } // namespace
+
+// The stage as karvo-replay starts it for one variant: a fresh run, no frame played.
+void startVariant(int stage, const StartVariant &v, StageState &s)
+{
+    ReplayOptions o;
+    o.stage = stage;
+    o.power = v.power;
+    o.rngSkip = v.rngSkip;
+    std::string error;
+    startReplayStage(o, s, error);
+}
 
 SearchResult searchStage(const SearchOptions &options)
 {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "core/safe_write.h"
+#include "gameplay/stage_state.h"
 
 // One starting situation the keys must work from (the power and the bouncers'
 // random phases differ between games, so a demo is searched against several).
@@ -35,6 +36,9 @@ struct SearchResult {
     double bestWorldX = 0;        // how far the search got
     double seconds = 0;
 };
+
+// The stage as karvo-replay starts it for one variant: a fresh run, no frame played.
+void startVariant(int stage, const StartVariant &v, StageState &s);
 
 // Searches a way to the exit for every variant at once.
 SearchResult searchStage(const SearchOptions &options);
