@@ -29,6 +29,7 @@
 #include "frontend/samples.h"
 #include "shell/startup.h"
 #include "tests/display/contrast.h"
+#include "tests/frontend/headless_game.h"
 
 namespace fs = std::filesystem;
 
@@ -98,15 +99,7 @@ class ScreenContrast : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        headlessReset();
-        ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
-        resetGameState();
-        connectScreens();
-        settings = Settings{44100, false, false, ""};
-        ASSERT_TRUE(setupDisplay(false));
-        loadStartupGraphics();
-        startSoundKit();
-        loadSoundEffects();
+        ASSERT_NO_FATAL_FAILURE(startHeadlessGame());
         ASSERT_EQ(platPixelFormat().greenMask, 0x07E0u);
     }
     fs::path dir;

@@ -30,6 +30,7 @@
 #include "frontend/samples.h"
 #include "shell/startup.h"
 #include "sound/sound_log.h"
+#include "tests/frontend/headless_game.h"
 
 namespace fs = std::filesystem;
 
@@ -52,15 +53,7 @@ class ScreensTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        headlessReset();
-        ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
-        resetGameState();
-        connectScreens();
-        settings = Settings{44100, false, false, ""};
-        ASSERT_TRUE(setupDisplay(false));
-        loadStartupGraphics();
-        startSoundKit();
-        loadSoundEffects();
+        ASSERT_NO_FATAL_FAILURE(startHeadlessGame());
     }
     fs::path dir;
     void SetUp() override
