@@ -1108,27 +1108,29 @@ static Canvas floatingPlatform(const WorldLook &w)
         top = w.c("stone", 3), body = w.c("stone", 2), under = w.c("stone", 1);
     else if (w.name == "lava")
         top = w.c("spent", 2), body = w.c("spent", 1), under = w.c("accent", 0);
+    // One puff every 8 pixels, so that the middle (248) repeats in a long
+    // run; the ends round it off.
+    static const int puffTop[8] = {3, 2, 1, 1, 1, 2, 2, 3};
+    static const int puffBottom[8] = {5, 6, 6, 6, 6, 6, 6, 5};
     Canvas c(24, 8);
-    fillEllipse(c, 12, 5.2, 11.5, 1.6, body);
-    static const double bumps[3][2] = {{5, 4.2}, {12, 3.8}, {19, 4.2}};
-    for (auto &b : bumps)
-        fillEllipse(c, b[0], b[1], 3.6, 3.0, body);
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 24; x++) {
-            if (!c.opaque(x, y))
-                continue;
-            if (!c.opaque(x, y - 1))
-                c.set(x, y, top);
-            else if (!c.opaque(x, y - 2) && !c.opaque(x - 1, y - 1))
-                c.set(x, y, top);
-            else if (y >= 6)
-                c.set(x, y, under);
+    for (int x = 0; x < 24; x++) {
+        int top0 = puffTop[x % 8], bottom = puffBottom[x % 8];
+        if (x == 0 || x == 23)
+            top0 = 3, bottom = 5;
+        for (int y = top0; y <= bottom; y++) {
+            Rgb k = y == top0 ? top : y >= bottom - 1 ? under : body;
+            if (x % 8 == 2 && y == top0 + 1)
+                k = top;   // the light on the puff
+            if (x % 8 == 6 && y == top0 + 1)
+                k = under;   // the shade where two puffs meet
+            c.set(x, y, k);
         }
+    }
     if (w.name == "cave")
-        for (int x : {5, 13, 19})
+        for (int x : {5, 12, 19})
             c.set(x, 2 + (x % 3 == 1), w.c("gem", 2)), c.set(x, 3 + (x % 3 == 1), w.c("gem", 1));
     if (w.name == "snow")
-        for (int x : {4, 9, 15, 20})
+        for (int x : {4, 11, 20})
             c.set(x, 7, w.c("liquid", 3));
     outline(c, w.c("outline", 0));
     return c;
