@@ -1,5 +1,6 @@
 // Map objects of a world: spinning gems, bonus blocks, bricks and crumbling ledges.
 #include <cmath>
+#include <utility>
 #include "tools/datagen/pictures.h"
 
 static const double PI = 3.14159265358979;
@@ -120,6 +121,8 @@ Canvas bonusBlockFrame(const WorldLook &w, int frame)
                 Rgb col = mixRgb(w.c("stone", 1), w.c("stone", 2), grain);
                 c.set(x, y, mixRgb(col, w.c("spent", 1), 0.35));
             }
+        for (auto &p : {std::make_pair(21, 4), std::make_pair(4, 13), std::make_pair(21, 13)})
+            c.set(p.first, p.second, w.c("spent", 1));   // the rivets go with the gold
         static const char *hollow[] = {"...dd...", "..d..l..", ".d....l.", "d......l",
                                        ".d....l.", "..d..l..", "...ll..."};
         for (int y = 0; y < 7; y++)
