@@ -247,7 +247,10 @@ static Canvas spikeTile(const WorldLook &w, bool up, int variant)
 // The exit of each world, a gate of light in the world's own matter. Every
 // pattern repeats in 8 x 8 so that any group shape of exit tiles reads as
 // one opening; the four phases move it on.
-static double wave(double v) { return 0.5 + 0.5 * std::sin(v / 8.0 * 2 * PI); }
+static double wave(double v)
+{
+    return 0.5 + 0.5 * std::sin(v / 8.0 * 2 * PI);
+}
 
 // Meadows: a curtain of light falling in streaks, like a waterfall.
 static double exitCurtain(int x, int y, int phase)
@@ -668,7 +671,7 @@ static Canvas rockTile(const WorldLook &w)
         for (int k = 0; k < 4; k++)
             c.set(1 + k, 5 - k / 2, w.c("outline", 0));   // a crevice
         c.set(5, 1, w.c("stone", 3));
-        c.set(6, 6, w.c("gem", 1));                      // a speck of crystal
+        c.set(6, 6, w.c("gem", 1));   // a speck of crystal
         return c;
     }
     if (w.name == "lava") {
