@@ -1,5 +1,6 @@
 // Map objects of a world: spinning gems, bonus blocks, bricks and crumbling ledges.
 #include <cmath>
+#include <utility>
 #include "tools/datagen/pictures.h"
 
 static const double PI = 3.14159265358979;
@@ -110,12 +111,24 @@ Canvas bonusBlockFrame(const WorldLook &w, int frame)
     if (frame == 8 || frame == 9)
         return c;
     if (frame >= 18) {
+        // Emptied, the block turns to the world's own stone so that rows of
+        // spent blocks read as masonry: no rivets, only the hollow where the
+        // gem mark was.
         bevelBlock(c, w, "spent", 0, 0);
-        // The emptied socket where the gem sat.
-        for (int y = 5; y <= 10; y++)
-            for (int x = 9; x <= 14; x++)
-                c.set(x, y, (x == 9 || y == 5) ? w.c("spent", 0) : w.c("outline", 0));
-        c.set(14, 10, w.c("spent", 2));
+        for (int y = 2; y < 13; y++)
+            for (int x = 2; x < 21; x++) {
+                double grain = noise01(x / 2, y / 2, 53 + (int)w.name.size());
+                Rgb col = mixRgb(w.c("stone", 1), w.c("stone", 2), grain);
+                c.set(x, y, mixRgb(col, w.c("spent", 1), 0.35));
+            }
+        for (auto &p : {std::make_pair(21, 4), std::make_pair(4, 13), std::make_pair(21, 13)})
+            c.set(p.first, p.second, w.c("spent", 1));   // the rivets go with the gold
+        static const char *hollow[] = {"...dd...", "..d..l..", ".d....l.", "d......l",
+                                       ".d....l.", "..d..l..", "...ll..."};
+        for (int y = 0; y < 7; y++)
+            for (int x = 0; x < 8; x++)
+                if (hollow[y][x] != '.')
+                    c.set(8 + x, 4 + y, hollow[y][x] == 'd' ? w.c("outline", 0) : w.c("stone", 3));
         return c;
     }
     if (frame >= 10) {

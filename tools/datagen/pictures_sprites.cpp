@@ -116,7 +116,7 @@ static Canvas walkerFrame(const ArtBook &book, const char *bodyName, Rgb feet, i
     return c;
 }
 
-// The bat: body with flapping wings, rising and sinking a little.
+// The winged imp: body with flapping wings, rising and sinking a little.
 static Canvas flyerFrame(const ArtBook &book, int frame)
 {
     static const char *wings[4] = {"wings-up", "wings-mid", "wings-down", "wings-mid"};
@@ -139,7 +139,7 @@ static Canvas flyerFrame(const ArtBook &book, int frame)
     return c;
 }
 
-// The bouncing ball squashes on landing and stretches in the air.
+// The spiked iron ball squashes on landing and stretches in the air.
 static Canvas bouncerFrame(const ArtBook &book, int frame)
 {
     static const int heights[5] = {14, 15, 14, 12, 6};
@@ -170,14 +170,16 @@ static Canvas powerUpFrame(const ArtBook &book, int frame)
     return c;
 }
 
-// The gem knocked out of a bonus block, 8 x 8.
+// The gem knocked out of a bonus block, 8 x 8: a clear, colourless stone,
+// since one sprite sheet serves worlds whose own gems are blue, violet,
+// green or red.
 static Canvas flyingGem()
 {
     Canvas c(8, 8);
-    static const char *art[] = {"..WCC...", ".WCCBB..", "WCCBBBb.", ".CBBBb..", "..BBb...", "...b...."};
-    Legend l = {{'W', {248, 252, 255}}, {'C', {120, 216, 248}}, {'B', {48, 136, 216}}, {'b', {24, 72, 152}}};
-    std::vector<std::string> rows(art, art + 6);
-    blit(c, stampArt(rows, l), 0, 1);
+    static const char *art[] = {".WWcb.", "WWccbb", ".Wcbb.", "..cb.."};
+    Legend l = {{'W', {252, 252, 255}}, {'c', {200, 212, 232}}, {'b', {136, 148, 184}}};
+    std::vector<std::string> rows(art, art + 4);
+    blit(c, stampArt(rows, l), 1, 2);
     outline(c, outlineColour);
     return c;
 }
@@ -196,13 +198,13 @@ Canvas spriteSheet(const ArtBook &book)
 
     struct Walker { const char *body; Rgb feet; };
     const Walker walkers[4] = {
-        {"enemy0", {92, 48, 32}}, {"enemy1", {44, 28, 72}}, {"enemy2", {156, 40, 56}}, {"enemy3", {248, 160, 48}}};
+        {"enemy0", {92, 40, 32}}, {"enemy1", {44, 28, 72}}, {"enemy2", {156, 40, 56}}, {"enemy3", {60, 68, 88}}};
     for (int k = 0; k < 4; k++)
         for (int f = 0; f < 5; f++)
             blit(sheet, walkerFrame(book, walkers[k].body, walkers[k].feet, f), 24 * f, 32 + 18 * k);
     for (int f = 0; f < 5; f++) {
         blit(sheet, flyerFrame(book, f), 24 * f, 32 + 18 * 4);
-        blit(sheet, walkerFrame(book, "enemy5", {92, 48, 32}, f), 24 * f, 32 + 18 * 5);
+        blit(sheet, walkerFrame(book, "enemy5", {52, 60, 80}, f), 24 * f, 32 + 18 * 5);
         blit(sheet, bouncerFrame(book, f), 24 * f, 32 + 18 * 6);
     }
     for (int f = 0; f < 4; f++)

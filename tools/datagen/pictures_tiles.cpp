@@ -244,17 +244,66 @@ static Canvas spikeTile(const WorldLook &w, bool up, int variant)
     return c;
 }
 
-// The exit: a column of rising light that repeats in any group shape; the
-// bright bands climb two pixels per phase.
+// The exit of each world, a gate of light in the world's own matter. Every
+// pattern repeats in 8 x 8 so that any group shape of exit tiles reads as
+// one opening; the four phases move it on.
+static double wave(double v)
+{
+    return 0.5 + 0.5 * std::sin(v / 8.0 * 2 * PI);
+}
+
+// Meadows: a curtain of light falling in streaks, like a waterfall.
+static double exitCurtain(int x, int y, int phase)
+{
+    static const double streak[8] = {0.35, 0.7, 1.0, 0.6, 0.3, 0.65, 0.95, 0.5};
+    return 0.1 + 0.55 * streak[x] + 0.3 * wave(y - 2 * phase + x * 3);
+}
+
+// Snow: the bands of an aurora, waving sideways.
+static double exitAurora(int x, int y, int phase)
+{
+    double bend = 1.5 * std::sin((x + 2 * phase) / 8.0 * 2 * PI);
+    return 0.15 + 0.75 * wave(y * 2 + bend * 2);
+}
+
+// Cave: a wall of glowing crystals, each lit on its upper left facets, with
+// a shimmer rising through them.
+static double exitGeode(int x, int y, int phase)
+{
+    double d = (std::fabs(x - 3.5) + std::fabs(y - 3.5)) / 7.0;
+    if (d > 0.8)
+        return 0.15;
+    double facet = x < 4 ? (y < 4 ? 0.8 : 0.5) : (y < 4 ? 0.62 : 0.32);
+    return facet + 0.2 * wave(y + 2 * phase) - 0.05;
+}
+
+// Harbour: rays of a beacon climbing to the right.
+static double exitBeacon(int x, int y, int phase)
+{
+    return 0.15 + 0.75 * wave(x - y + 2 * phase) * (0.8 + 0.2 * wave(x + y));
+}
+
+// Lava: cold flames licking upwards.
+static double exitFlames(int x, int y, int phase)
+{
+    static const int offset[8] = {0, 3, 5, 2, 6, 1, 4, 7};
+    static const double tongue[8] = {0.7, 1.0, 0.8, 0.55, 0.9, 1.0, 0.6, 0.85};
+    double v = ((y + 2 * phase + offset[x]) % 8) / 7.0;
+    return 0.15 + 0.8 * (1 - v) * tongue[x];
+}
+
 static Canvas exitTile(const WorldLook &w, int phase)
 {
+    double (*light)(int, int, int) = w.name == "snow"    ? exitAurora
+                                     : w.name == "cave"  ? exitGeode
+                                     : w.name == "title" ? exitBeacon
+                                     : w.name == "lava"  ? exitFlames
+                                                         : exitCurtain;
     Canvas c(8, 8);
     for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++) {
-            double beam = 0.5 + 0.35 * std::cos((x - 3.5) / 8.0 * 2 * PI);
-            double rise = 0.25 * std::sin((y + phase * 2 + (x % 2) * 4) / 8.0 * 2 * PI);
-            c.set(x, y, w.shade("exit", beam + rise - 0.1));
-        }
+        for (int x = 0; x < 8; x++)
+            c.set(x, y, w.shade("exit", light(x, y, phase)));
+    // a spark drifting through the light
     c.set((phase * 3 + 1) % 8, 7 - (phase * 2) % 8, {255, 255, 255});
     c.set((phase * 3 + 5) % 8, (11 - phase * 2) % 8, w.c("exit", 3));
     return c;
@@ -608,6 +657,65 @@ static Canvas mushroomTile(const WorldLook &w)
     return c;
 }
 
+// The solid rock of each world, for the plain stone block and every solid
+// code without a picture of its own: it must read as that world's own
+// ground when a whole tower or wall is built of it.
+static Canvas rockTile(const WorldLook &w)
+{
+    Canvas c(8, 8);
+    if (w.name == "cave") {
+        // rough rock without joints, so a wall of it reads as one mass
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+                c.set(x, y, patternColour(w, "stone", rockPattern, x, y, -1));
+        for (int k = 0; k < 4; k++)
+            c.set(1 + k, 5 - k / 2, w.c("outline", 0));   // a crevice
+        c.set(5, 1, w.c("stone", 3));
+        c.set(6, 6, w.c("gem", 1));   // a speck of crystal
+        return c;
+    }
+    if (w.name == "lava") {
+        // basalt columns; an ember glows in a joint
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) {
+                int col = x % 4;
+                Rgb k = col == 3 ? w.c("outline", 0) : col == 0 ? w.c("stone", 2) : w.c("stone", 1);
+                if (col != 3 && y == (x < 4 ? 2 : 6))
+                    k = w.c("outline", 0);
+                c.set(x, y, k);
+            }
+        c.set(3, 5, w.c("accent", 0));
+        c.set(7, 1, w.c("accent", 1));
+        return c;
+    }
+    if (w.name == "title") {
+        // sandstone in strata with a joint per course
+        static const int band[8] = {3, 2, 2, 1, 3, 2, 2, 1};
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) {
+                bool joint = (y < 4 && x == 7) || (y >= 4 && x == 3) || y == 3 || y == 7;
+                Rgb k = joint ? w.c("soil", 0) : w.c("soil", band[y] - (noise01(x, y, 31) > 0.8));
+                c.set(x, y, k);
+            }
+        return c;
+    }
+    c = bevelTile(w, "stone", MOTIF_PLAIN);
+    if (w.name == "snow") {
+        // packed snow on the top and a glint of ice
+        for (int x = 0; x < 7; x++)
+            c.set(x, 0, w.c("top", 3)), c.set(x, 1, x % 3 ? w.c("top", 2) : w.c("stone", 3));
+        c.set(4, 4, w.c("top", 3));
+        c.set(5, 3, w.c("top", 2));
+    } else {
+        // moss in the corner of a meadow stone
+        c.set(0, 0, w.c("leaf", 2));
+        c.set(1, 0, w.c("leaf", 3));
+        c.set(0, 1, w.c("leaf", 1));
+        c.set(5, 4, w.c("stone", 1));
+    }
+    return c;
+}
+
 // Codes that have no drawing of their own still look like what they do:
 // a solid code shows a plain block so no wall is ever invisible.
 static void fillUndrawnSolids(Canvas &sheet, const WorldLook &w)
@@ -623,19 +731,31 @@ static void fillUndrawnSolids(Canvas &sheet, const WorldLook &w)
             for (int x = 0; x < 8 && empty; x++)
                 empty = !sheet.opaque(8 * (t % 40) + x, 8 * (t / 40) + y);
         if (!skip && empty)
-            putAt(sheet, t, bevelTile(w, "stone", MOTIF_PLAIN));
+            putAt(sheet, t, rockTile(w));
     }
 }
 
 // The pieces several groups share: a course of wall stones, a battlement cut
-// from it, a plank and a vertical pipe with and without its cap.
+// from it, a plank and a vertical pipe with and without its cap. Each world
+// lays its courses in its own stone: grey ashlar in the meadows, snow on
+// every course, rough-hewn rock in the cave, warm brick at the harbour and
+// basalt with embers in the joints by the lava.
 static Canvas wallTile(const WorldLook &w)
 {
     Canvas wall(8, 8);
+    bool cave = w.name == "cave", lava = w.name == "lava", snow = w.name == "snow";
+    const char *ramp = w.name == "title" ? "brick" : "stone";
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++) {
-            int course = y / 4, bx = (x + (course % 2) * 4) % 8;
-            wall.set(x, y, y % 4 == 3 || bx == 7 ? w.c("stone", 0) : y % 4 == 0 ? w.c("stone", 3) : w.c("stone", 2));
+            int course = y / 4, bx = (x + (course % 2) * 4 + (cave && course ? 1 : 0)) % 8;
+            Rgb k = y % 4 == 3 || bx == 7 ? w.c(ramp, 0) : y % 4 == 0 ? w.c(ramp, 3) : w.c(ramp, 2);
+            if (cave && y % 4 != 3 && bx != 7)
+                k = patternColour(w, "stone", rockPattern, x, y, y % 4 == 0 ? 0 : -1);
+            if (snow && y % 4 == 0)
+                k = w.c("top", 3);
+            if (lava && (y % 4 == 3 || bx == 7))
+                k = noise01(x, y, 41) > 0.7 ? w.c("accent", 0) : w.c("outline", 0);
+            wall.set(x, y, k);
         }
     return wall;
 }
@@ -721,7 +841,7 @@ static void putGroundTiles(Canvas &sheet, const WorldLook &w, int)
     for (int r = 0; r < 3; r++)
         for (int k = 0; k < 3; k++)
             putObject(sheet, groundCodes[r][k], ground, 8 * k, 8 * r, 8, 8);
-    putAt(sheet, 16, bevelTile(w, "stone", MOTIF_PLAIN));
+    putAt(sheet, 16, rockTile(w));
     Canvas stony(8, 8), darkSoil(8, 8);
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++) {
@@ -731,6 +851,10 @@ static void putGroundTiles(Canvas &sheet, const WorldLook &w, int)
     fillEllipse(stony, 3, 4, 2, 1.5, w.c("stone", 2));
     stony.set(2, 3, w.c("stone", 3));
     stony.set(4, 5, w.c("stone", 1));
+    if (w.name == "lava") {   // embers glow in the basalt
+        darkSoil.set(2, 6, w.c("accent", 0));
+        darkSoil.set(6, 2, w.c("accent", 0));
+    }
     putAt(sheet, 22, stony);
     putAt(sheet, 54, darkSoil);
     putObject(sheet, 23, groundChunk(w, 24, 8, true, "soil", soilPattern), 0, 0, 24, 8);
@@ -972,6 +1096,49 @@ static void putDeadlyTiles(Canvas &sheet, const WorldLook &w, int)
     }
 }
 
+// The cloud platform (247-249) of each world: a puffy cloud with a flat
+// underside in the meadows, a snow cloud with icicles, a sunset cloud at the
+// harbour, a slab of rock with crystals in the cave and a cloud of ash with
+// embers by the lava. Bumps on its top keep it from reading as a pipe.
+static Canvas floatingPlatform(const WorldLook &w)
+{
+    Rgb top = {255, 255, 255}, body = {232, 236, 246}, under = {176, 190, 222};
+    if (w.name == "snow")
+        top = w.c("top", 3), body = w.c("top", 2), under = w.c("top", 0);
+    else if (w.name == "title")
+        top = {255, 224, 196}, body = w.c("sky", 2), under = w.c("sky", 1);
+    else if (w.name == "cave")
+        top = w.c("stone", 3), body = w.c("stone", 2), under = w.c("stone", 1);
+    else if (w.name == "lava")
+        top = w.c("spent", 2), body = w.c("spent", 1), under = w.c("accent", 0);
+    // One puff every 8 pixels, so that the middle (248) repeats in a long
+    // run; the ends round it off.
+    static const int puffTop[8] = {3, 2, 1, 1, 1, 2, 2, 3};
+    static const int puffBottom[8] = {5, 6, 6, 6, 6, 6, 6, 5};
+    Canvas c(24, 8);
+    for (int x = 0; x < 24; x++) {
+        int top0 = puffTop[x % 8], bottom = puffBottom[x % 8];
+        if (x == 0 || x == 23)
+            top0 = 3, bottom = 5;
+        for (int y = top0; y <= bottom; y++) {
+            Rgb k = y == top0 ? top : y >= bottom - 1 ? under : body;
+            if (x % 8 == 2 && y == top0 + 1)
+                k = top;   // the light on the puff
+            if (x % 8 == 6 && y == top0 + 1)
+                k = under;   // the shade where two puffs meet
+            c.set(x, y, k);
+        }
+    }
+    if (w.name == "cave")
+        for (int x : {5, 12, 19})
+            c.set(x, 2 + (x % 3 == 1), w.c("gem", 2)), c.set(x, 3 + (x % 3 == 1), w.c("gem", 1));
+    if (w.name == "snow")
+        for (int x : {4, 11, 20})
+            c.set(x, 7, w.c("liquid", 3));
+    outline(c, w.c("outline", 0));
+    return c;
+}
+
 // Row 6 solids: battlements, walls, gold, cloud platform, odds and ends.
 static void putRowSixSolids(Canvas &sheet, const WorldLook &w, int)
 {
@@ -980,21 +1147,13 @@ static void putRowSixSolids(Canvas &sheet, const WorldLook &w, int)
         putAt(sheet, 243 + k, wallTile(w));
     }
     putAt(sheet, 246, bevelTile(w, "block", MOTIF_SHINE));
-    Canvas cloud(24, 8);
-    fillEllipse(cloud, 12, 4, 11.5, 3.8, {236, 240, 248});
-    fillEllipse(cloud, 8, 3, 5, 2.5, {255, 255, 255});
-    for (int x = 0; x < 24; x++)
-        for (int y = 5; y < 8; y++)
-            if (cloud.opaque(x, y))
-                cloud.set(x, y, {184, 196, 224});
-    outline(cloud, w.c("outline", 0));
-    putAt(sheet, 247, cloud);
+    putAt(sheet, 247, floatingPlatform(w));
     putAt(sheet, 250, bevelTile(w, "wood", MOTIF_PLANKS));
     putAt(sheet, 251, bevelTile(w, "stone", MOTIF_SKULL));
     putAt(sheet, 252, bevelTile(w, "liquid", MOTIF_SHINE));
     putAt(sheet, 253, bevelTile(w, "metal", MOTIF_GRATE));
     putAt(sheet, 199, bevelTile(w, "metal", MOTIF_RIVETS));
-    putAt(sheet, 239, bevelTile(w, "stone", MOTIF_PLAIN));
+    putAt(sheet, 239, rockTile(w));
 }
 
 // The groups in the order they are drawn: a later group may draw over an earlier one.
