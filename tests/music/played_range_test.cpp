@@ -39,7 +39,7 @@ TEST(PlayedRange, arpeggiosClimbAndNotesWithoutAnInstrumentKeepTheChannels)
     EXPECT_EQ(r[0].highest[C3 - 1], 0);
     EXPECT_EQ(r[1].highest[C3 - 1], C3 + 3);
     EXPECT_EQ(r[1].highest[C4 - 1], 0);
-    EXPECT_FALSE(r[0].vibrato);
+    EXPECT_EQ(r[0].vibrato, 0);
 }
 
 TEST(PlayedRange, theLoopEntersWithTheNotesTheSongEndsOn)
@@ -53,29 +53,30 @@ TEST(PlayedRange, theLoopEntersWithTheNotesTheSongEndsOn)
     EXPECT_EQ(r[0].highest[C5 - 1], C5 + 7);   // every time round the loop
 }
 
-TEST(PlayedRange, slidesUpwardsReachTheTopAndVibratoIsNoted)
+TEST(PlayedRange, slidesUpwardsReachTheTopAndVibratoSwaysByItsDepth)
 {
     struct Case {
         const char *what;
         XmCell cell;
         int highest;
-        bool vibrato;
+        double vibrato;
     };
     const Case cases[] = {
-        {"portamento up", {C4, 1, 0, 0x1, 0x10}, 96, false},
-        {"tone portamento", {C4, 1, 0, 0x3, 0x10}, 96, false},
-        {"fine portamento up", {C4, 1, 0, 0xE, 0x12}, 96, false},
-        {"fine portamento down", {C4, 1, 0, 0xE, 0x22}, C4, false},
-        {"portamento in the volume column", {C4, 1, 0xF4, 0, 0}, 96, false},
-        {"vibrato", {C4, 1, 0, 0x4, 0x34}, C4, true},
-        {"vibrato in the volume column", {C4, 1, 0xB4, 0, 0}, C4, true},
+        {"portamento up", {C4, 1, 0, 0x1, 0x10}, 96, 0},
+        {"tone portamento", {C4, 1, 0, 0x3, 0x10}, 96, 0},
+        {"fine portamento up", {C4, 1, 0, 0xE, 0x12}, 96, 0},
+        {"fine portamento down", {C4, 1, 0, 0xE, 0x22}, C4, 0},
+        {"portamento in the volume column", {C4, 1, 0xF4, 0, 0}, 96, 0},
+        {"vibrato of depth 4", {C4, 1, 0, 0x4, 0x34}, C4, 0.5},
+        {"vibrato at the depth it had", {C4, 1, 0, 0x4, 0x30}, C4, 15 / 8.0},
+        {"vibrato in the volume column", {C4, 1, 0xB2, 0, 0}, C4, 0.25},
     };
     for (const Case &c : cases) {
         auto m = twoPatternSong();
         xmCell(*m, 0, 0, 0) = c.cell;
         std::vector<XmPlayedRange> r = findPlayedRanges(*m);
         EXPECT_EQ(r[0].highest[C4 - 1], c.highest) << c.what;
-        EXPECT_EQ(r[0].vibrato, c.vibrato) << c.what;
+        EXPECT_DOUBLE_EQ(r[0].vibrato, c.vibrato) << c.what;
     }
 }
 

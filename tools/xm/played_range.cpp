@@ -36,9 +36,18 @@ static int climbOf(const XmCell &c)
     }
 }
 
-static bool swaysPitch(const XmCell &c)
+// Semitones a cell's vibrato sways the note either way: a depth of y sways it y / 8,
+// and a vibrato that goes on at the depth it had may go on at the deepest.
+static double swayOf(const XmCell &c)
 {
-    return c.effect == EFFECT_VIBRATO || c.effect == EFFECT_VIBRATO_VOLUME || (c.volume & 0xF0) == 0xB0;
+    const double deepest = 15 / 8.0;
+    if (c.effect == EFFECT_VIBRATO)
+        return (c.param & 15) ? (c.param & 15) / 8.0 : deepest;
+    if (c.effect == EFFECT_VIBRATO_VOLUME)
+        return deepest;
+    if ((c.volume & 0xF0) == 0xB0)
+        return (c.volume & 15) ? (c.volume & 15) / 8.0 : deepest;
+    return 0;
 }
 
 // One row of one channel: a struck note starts sounding, the effects lift it.
@@ -54,7 +63,7 @@ static void followCell(const XmCell &c, ChannelSound &sound, std::vector<XmPlaye
     XmPlayedRange &range = ranges[size_t(sound.instrument)];
     uint8_t &highest = range.highest[sound.note - 1];
     highest = uint8_t(std::clamp(std::max<int>(highest, sound.note + climbOf(c)), 1, int(TOP_NOTE)));
-    range.vibrato = range.vibrato || swaysPitch(c);
+    range.vibrato = std::max(range.vibrato, swayOf(c));
 }
 
 std::vector<XmPlayedRange> findPlayedRanges(const XmModule &m)

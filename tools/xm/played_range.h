@@ -8,7 +8,7 @@
 struct XmPlayedRange {
     uint8_t
         highest[XM_NOTES];   // for each struck note 1..96 (at note - 1): the highest note it reaches, 0 = never struck
-    bool vibrato;   // a vibrato effect sways some of its notes
+    double vibrato;   // semitones the deepest vibrato effect sways its notes either way
 };
 
 // The played range of every instrument of the module, by instrument index.

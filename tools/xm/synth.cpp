@@ -20,7 +20,6 @@ static const int maxHarmonics = 63;              // a cycle of 128 points holds 
 static const double outputRate = 44100.0;   // the sound kit's rate, at which the music is mixed
 static const double highestKept = 20000.0;   // Hz as heard: the top of a band-limited sample, under half
                                              // the output rate with room for the player's resampler
-static const double vibratoRoom = 1.0;   // semitones above its note a vibrato may carry it
 static const double sharedSemitones = 3.0;   // one-shots: how close two octaves' highest pitches share a sample
 static const double inaudibleShare = 1e-6;   // -60 dB: a share of a sound's energy that goes unheard folded back
 
@@ -588,7 +587,7 @@ struct OctaveBand {
 // that close under the next one's takes that one's cut (and shares its sample).
 static std::vector<OctaveBand> bandsOf(const InstrumentRecipe &r, const XmPlayedRange &range)
 {
-    double room = range.vibrato || r.vibratoDepth > 0 ? vibratoRoom : 0;
+    double room = range.vibrato + r.vibratoDepth / 64.0;   // the instrument's own vibrato sways depth / 64 semitones
     std::vector<OctaveBand> bands;
     for (int octave = 0; octave < XM_NOTES / 12; octave++) {
         int top = 0;
