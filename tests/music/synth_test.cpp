@@ -11,11 +11,10 @@
 
 namespace {
 
-// Renders a module of one instrument holding A4 (440 Hz) and returns a mono stretch of it.
-std::vector<float> renderA4(const std::string &instrument)
+// Renders a module of one instrument holding a note and returns a mono stretch of it from skip seconds on.
+std::vector<float> renderNote(const std::string &instrument, const std::string &note, double skipSeconds)
 {
-    std::string text = "rows 32\ninstrument x " + instrument + "\nchannel c x\n"
-                       "pattern a\n  c: A4:32\norder a\n";
+    std::string text = "rows 32\ninstrument x " + instrument + "\nchannel c x\npattern a\n  c: " + note + ":32\norder a\n";
     auto m = std::make_unique<XmModule>();
     std::string error;
     EXPECT_TRUE(buildComposition(text, "tone.song", *m, error)) << error;
@@ -23,7 +22,7 @@ std::vector<float> renderA4(const std::string &instrument)
     EXPECT_TRUE(encodeXm(*m, bytes, error)) << error;
     openmpt::module mod(bytes);
     mod.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 8);
-    std::vector<float> skip(44100 / 5), mono(44100 / 4);
+    std::vector<float> skip(size_t(44100 * skipSeconds)), mono(44100 / 4);
     mod.read(44100, skip.size(), skip.data());  // past the attack
     mod.read(44100, mono.size(), mono.data());
     return mono;
@@ -56,11 +55,17 @@ TEST(Synth, everyToneIsInTune)
         "pulse duty=0.25", "saw", "triangle", "sine", "organ bars=1,0.5,0.3", "fm ratio=2 index=1.5",
         "saw chorus=180", "pluck", "epiano", "marimba",
     };
-    for (const char *tone : tones) {
-        double hz = pitchOf(renderA4(tone));
-        double cents = 1200 * std::log2(hz / 440.0);
-        EXPECT_NEAR(cents, 0, 5) << tone << " plays " << hz << " Hz";
-    }
+    // A6 plays a sample with fewer harmonics (a one-shot's at a lower rate, and over sooner)
+    struct Note {
+        const char *name;
+        double hz, skip;
+    };
+    for (const char *tone : tones)
+        for (Note note : {Note{"A4", 440.0, 0.2}, Note{"A6", 1760.0, 0.02}}) {
+            double hz = pitchOf(renderNote(tone, note.name, note.skip));
+            double cents = 1200 * std::log2(hz / note.hz);
+            EXPECT_NEAR(cents, 0, 5) << tone << " at " << note.name << " plays " << hz << " Hz";
+        }
 }
 
 TEST(Synth, loopsMeetWithoutAClick)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>
 #include <xmp.h>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include "tools/xm/xm_writer.h"
@@ -176,6 +177,70 @@ TEST(XmWriter, libxmpReadsBackInstrumentsSamplesAndData)
     xmp_free_context(ctx);
 }
 
+// The first instrument with three looped squares, each half as loud as the one below,
+// for the notes up to B-3, up to B-5 and above.
+void giveSamplesByOctave(XmModule &m)
+{
+    XmInstrument &a = m.instruments[0];
+    a.higherSamples.assign(2, a.sample);
+    for (size_t k = 0; k < 2; k++) {
+        a.higherSamples[k].name = "square " + std::to_string(k + 1);
+        for (int16_t &v : a.higherSamples[k].data)
+            v = int16_t(v / (2 << k));
+    }
+    for (int note = 1; note <= 96; note++)
+        a.keymap[note - 1] = uint8_t(note <= 48 ? 0 : note <= 72 ? 1 : 2);
+}
+
+TEST(XmWriter, eachNotePlaysTheSampleItsKeymapNames)
+{
+    auto m = smallModule();
+    giveSamplesByOctave(*m);
+    std::vector<uint8_t> bytes = encode(*m);
+
+    xmp_context ctx = xmp_create_context();
+    ASSERT_EQ(xmp_load_module_from_memory(ctx, bytes.data(), long(bytes.size())), 0);
+    xmp_module_info info;
+    xmp_get_module_info(ctx, &info);
+    const xmp_instrument &a = info.mod->xxi[0];
+    ASSERT_EQ(a.nsm, 3);
+    for (int note = 0; note < 96; note++)   // libxmp numbers keys an octave above FastTracker 2
+        EXPECT_EQ(a.map[note + 12].ins, m->instruments[0].keymap[note]) << "note " << note + 1;
+    for (int k = 0; k < 3; k++) {
+        const xmp_sample &s = info.mod->xxs[a.sub[k].sid];
+        const XmSample &ours = k == 0 ? m->instruments[0].sample : m->instruments[0].higherSamples[size_t(k - 1)];
+        ASSERT_EQ(s.len, int(ours.data.size())) << "sample " << k;
+        EXPECT_EQ(reinterpret_cast<const int16_t *>(s.data)[0], ours.data[0]) << "sample " << k;
+        EXPECT_EQ(a.sub[k].xpo, ours.relativeNote);
+    }
+    EXPECT_EQ(info.mod->xxi[1].nsm, 1);   // the instrument after it still reads right
+    EXPECT_EQ(info.mod->xxi[1].sub[0].xpo, -5);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+
+    // libopenmpt plays C-3, C-5 and C-7 each from its own sample: half as loud each time
+    std::ostringstream log;
+    openmpt::module check(bytes, log);
+    EXPECT_EQ(log.str(), "");
+    EXPECT_EQ(check.get_num_samples(), 4);
+    double level[3];
+    for (int k = 0; k < 3; k++) {
+        auto one = smallModule();
+        giveSamplesByOctave(*one);
+        xmCell(*one, 0, 0, 0).note = uint8_t(37 + 24 * k);
+        std::vector<float> skip(4410), mono(4410);
+        openmpt::module mod(encode(*one));
+        mod.read(44100, skip.size(), skip.data());
+        mod.read(44100, mono.size(), mono.data());
+        double sum = 0;
+        for (float v : mono)
+            sum += double(v) * v;
+        level[k] = std::sqrt(sum / double(mono.size()));
+    }
+    EXPECT_NEAR(level[1] / level[0], 0.5, 0.05);
+    EXPECT_NEAR(level[2] / level[1], 0.5, 0.05);
+}
+
 TEST(XmWriter, refusesWhatTheFormatCannotHold)
 {
     struct Case { const char *what; void (*spoil)(XmModule &); };
@@ -184,9 +249,21 @@ TEST(XmWriter, refusesWhatTheFormatCannotHold)
         {"more than 16 channels", [](XmModule &m) { m.channelCount = 18; }},
         {"order names a missing pattern", [](XmModule &m) { m.orders[2] = 7; }},
         {"restart past the order list", [](XmModule &m) { m.restartPosition = 4; }},
-        {"empty order list", [](XmModule &m) { m.orderCount = 0; m.restartPosition = 0; }},
+        {"empty order list",
+         [](XmModule &m) {
+             m.orderCount = 0;
+             m.restartPosition = 0;
+         }},
         {"loop past the sample end", [](XmModule &m) { m.instruments[0].sample.loopLength = 101; }},
         {"volume above 64", [](XmModule &m) { m.instruments[1].sample.volume = 65; }},
+        {"keymap names a missing sample", [](XmModule &m) { m.instruments[0].keymap[60] = 1; }},
+        {"more than 16 samples",
+         [](XmModule &m) { m.instruments[1].higherSamples.resize(16, m.instruments[1].sample); }},
+        {"a higher sample out of range",
+         [](XmModule &m) {
+             m.instruments[1].higherSamples.push_back(m.instruments[1].sample);
+             m.instruments[1].higherSamples[0].relativeNote = 100;
+         }},
         {"envelope ticks not rising", [](XmModule &m) { m.instruments[0].volumeEnvelope.points[2].tick = 3; }},
         {"note beyond B-7", [](XmModule &m) { xmCell(m, 0, 1, 0).note = 98; }},
         {"instrument that does not exist", [](XmModule &m) { xmCell(m, 0, 1, 0).instrument = 3; }},

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <vector>
+#include "tools/xm/played_range.h"
 #include "tools/xm/synth.h"
 
 enum { MAX_CHORD = 4, DEFAULT_LENGTH = 4 };
@@ -710,7 +711,7 @@ static bool fillOrders(CompositionReader &c, XmModule &m)
     return true;
 }
 
-// The song's settings and its synthesised instruments.
+// The song's settings and its instruments, synthesised for the notes the patterns play them at.
 static void finishModule(const CompositionReader &c, XmModule &m)
 {
     m.name = c.title;
@@ -718,8 +719,9 @@ static void finishModule(const CompositionReader &c, XmModule &m)
     m.bpm = c.bpm;
     m.restartPosition = c.restart;
     m.instrumentCount = int(c.recipes.size());
+    std::vector<XmPlayedRange> ranges = findPlayedRanges(m);
     for (size_t i = 0; i < c.recipes.size(); i++)
-        synthesiseInstrument(c.recipes[i], c.bpm, m.instruments[i]);
+        synthesiseInstrument(c.recipes[i], c.bpm, ranges[i], m.instruments[i]);
 }
 
 // Builds a module from composition text; sourceName prefixes the error messages.

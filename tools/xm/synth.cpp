@@ -1,5 +1,8 @@
 // The instrument synthesiser. Tones are rendered so that the sample holds
-// middle C at its rate; drums hold their own pitch at 44.1 kHz.
+// middle C at its rate; drums hold their own pitch at 44.1 kHz. Played higher,
+// a sample's harmonics rise past half the output rate and fold back as
+// inharmonic whistles, so each octave an instrument is struck in gets its own
+// sample, holding only what stays under that at the highest note it plays.
 #include "tools/xm/synth.h"
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,11 @@ static const double toneRate = cyclePoints * middleC;
 static const int minChorusCycles = 174;             // 1200 * log2(175 / 174) is under 10 cents
 static const double drumRate = 44100.0;
 static const int maxHarmonics = 63;              // a cycle of 128 points holds no more
+static const double outputRate = 44100.0;   // the sound kit's rate, at which the music is mixed
+static const double highestKept = 20000.0;   // Hz as heard: the top of a band-limited sample, under half
+                                             // the output rate with room for the player's resampler
+static const double sharedSemitones = 3.0;   // one-shots: how close two octaves' highest pitches share a sample
+static const double inaudibleShare = 1e-6;   // -60 dB: a share of a sound's energy that goes unheard folded back
 
 struct WaveName {
     const char *word;
@@ -270,10 +278,9 @@ static void harmonicsOf(const InstrumentRecipe &r, double *cosPart, double *sinP
         }
 }
 
-// Renders a looped wave: one cycle, or three slightly detuned voices over a longer loop.
-static std::vector<double> renderLoop(const InstrumentRecipe &r)
+// Renders a looped wave of count harmonics: one cycle, or three slightly detuned voices over a longer loop.
+static std::vector<double> renderLoop(const InstrumentRecipe &r, int count)
 {
-    int count = std::min(r.harmonics, maxHarmonics);
     double cosPart[maxHarmonics + 1], sinPart[maxHarmonics + 1];
     harmonicsOf(r, cosPart, sinPart, count);
     int cycles = r.chorus > 1 ? r.chorus : 1;
@@ -467,19 +474,12 @@ static void makeEnvelope(const InstrumentRecipe &r, int bpm, XmInstrument &out)
     out.fadeout = std::clamp(32768 / (2 * release), 1, 4095);
 }
 
-// Synthesises the instrument; bpm turns envelope times into ticks.
-void synthesiseInstrument(const InstrumentRecipe &r, int bpm, XmInstrument &out)
+// A one-shot's or drum's sound at its own rate: the wave, its colour and its echo.
+static std::vector<double> renderOneShot(const InstrumentRecipe &r, double rate)
 {
-    out = XmInstrument{};
-    out.name = r.name;
-    XmSample &s = out.sample;
-    s.name = r.name;
-    double rate = isDrum(r.wave) ? drumRate : toneRate;
     std::vector<double> wave;
     int length = int(r.length / 1000.0 * rate);
-    if (isLoopedWave(r.wave)) {
-        wave = renderLoop(r);
-    } else if (r.wave == WAVE_PLUCK) {
+    if (r.wave == WAVE_PLUCK) {
         wave = renderPluck(r, length);
     } else if (r.wave == WAVE_EPIANO) {
         wave = renderEpiano(r, length);
@@ -492,32 +492,196 @@ void synthesiseInstrument(const InstrumentRecipe &r, int bpm, XmInstrument &out)
     } else {
         wave = renderDrum(r, length);
     }
-    if (!isLoopedWave(r.wave)) {
-        if (r.cutoff > 0 && r.wave != WAVE_PLUCK) {
-            Biquad lp = makeFilter(LOWPASS, r.cutoff, 0.7, rate);
-            for (double &v : wave) v = lp.run(v);
-        }
-        if (r.echoMs > 0 && r.echoFeedback > 0)
-            addEcho(wave, rate, r.echoMs, r.echoFeedback);
-        // a short fade keeps the end of a one-shot from clicking
-        size_t fade = std::min(wave.size(), size_t(rate * 0.01));
-        for (size_t i = 0; i < fade; i++)
-            wave[wave.size() - 1 - i] *= double(i) / fade;
+    if (r.cutoff > 0 && r.wave != WAVE_PLUCK) {
+        Biquad lp = makeFilter(LOWPASS, r.cutoff, 0.7, rate);
+        for (double &v : wave)
+            v = lp.run(v);
     }
+    if (r.echoMs > 0 && r.echoFeedback > 0)
+        addEcho(wave, rate, r.echoMs, r.echoFeedback);
+    return wave;
+}
+
+// A short fade keeps the end of a one-shot from clicking.
+static void fadeEnd(std::vector<double> &wave, double rate)
+{
+    size_t fade = std::min(wave.size(), size_t(rate * 0.01));
+    for (size_t i = 0; i < fade; i++)
+        wave[wave.size() - 1 - i] *= double(i) / fade;
+}
+
+// Keeps what lies under pass (Hz) and removes what lies over stop by 80 dB: a Kaiser-windowed
+// sinc, centred so that the attack stays where it was.
+static std::vector<double> lowPass(const std::vector<double> &in, double rate, double pass, double stop)
+{
+    const double attenuation = 80, beta = 0.1102 * (attenuation - 8.7);
+    double width = (stop - pass) / rate, centre = (pass + stop) / 2 / rate;
+    int half = int(std::ceil((attenuation - 8) / (2.285 * 2 * PI * width) / 2));
+    std::vector<double> taps(size_t(2 * half + 1));
+    double windowScale = std::cyl_bessel_i(0.0, beta);
+    for (int i = -half; i <= half; i++) {
+        double x = double(i) / half;
+        double window = std::cyl_bessel_i(0.0, beta * std::sqrt(1 - x * x)) / windowScale;
+        double sinc = i == 0 ? 2 * centre : std::sin(2 * PI * centre * i) / (PI * i);
+        taps[size_t(i + half)] = sinc * window;
+    }
+    long size = long(in.size());
+    std::vector<double> out(in.size());
+    for (long at = 0; at < size; at++) {
+        double sum = 0;
+        for (long j = std::max(0L, at - half); j <= std::min(size - 1, at + half); j++)
+            sum += taps[size_t(at - j + half)] * in[size_t(j)];
+        out[size_t(at)] = sum;
+    }
+    return out;
+}
+
+// One sample's sound and the rate it holds its pitch at.
+struct BandSound {
+    std::vector<double> wave;
+    double rate;
+};
+
+// The one-shot (rendered at rate) for notes whose highest pitch plays it ratio times faster:
+// low-passed for that pitch and stored at a lower rate that still holds twice what is left.
+// False when that would take away nothing worth a sample of its own: even its top stays
+// under half the output rate, or what lies above is too faint to be heard folded back.
+static bool bandLimitedOneShot(const std::vector<double> &wave, double rate, double ratio, BandSound &out)
+{
+    if (ratio * rate / 2 <= outputRate / 2)
+        return false;
+    double pass = highestKept / ratio, stop = outputRate / 2 / ratio;
+    std::vector<double> kept = lowPass(wave, rate, pass, stop);
+    double all = 0, removed = 0;
+    for (size_t i = 0; i < wave.size(); i++) {
+        all += wave[i] * wave[i];
+        removed += (wave[i] - kept[i]) * (wave[i] - kept[i]);
+    }
+    if (removed <= inaudibleShare * all)
+        return false;
+    int step = 1;
+    while (rate / (2 * step) >= 4 * stop)
+        step *= 2;
+    out.wave.clear();
+    for (size_t i = 0; i < kept.size(); i += size_t(step))
+        out.wave.push_back(kept[i]);
+    out.rate = rate / step;
+    fadeEnd(out.wave, out.rate);
+    return true;
+}
+
+// The most harmonics a looped wave can hold when its highest note sounds at ceilingHz.
+static int harmonicsUnder(const InstrumentRecipe &r, double ceilingHz)
+{
+    return std::max(1, std::min({r.harmonics, maxHarmonics, int(highestKept / ceilingHz)}));
+}
+
+// An octave the instrument is struck in, and the highest pitch its notes reach.
+struct OctaveBand {
+    int octave;   // notes 12 * octave + 1 .. 12 * octave + 12
+    double ceilingHz;   // with room for vibrato
+};
+
+// The octaves of the struck notes, lowest first; C4's alone when nothing strikes the instrument.
+// A long one-shot would double in size for a few semitones: an octave whose highest pitch lies
+// that close under the next one's takes that one's cut (and shares its sample).
+static std::vector<OctaveBand> bandsOf(const InstrumentRecipe &r, const XmPlayedRange &range)
+{
+    double room = range.vibrato + r.vibratoDepth / 64.0;   // the instrument's own vibrato sways depth / 64 semitones
+    std::vector<OctaveBand> bands;
+    for (int octave = 0; octave < XM_NOTES / 12; octave++) {
+        int top = 0;
+        for (int note = 12 * octave + 1; note <= 12 * octave + 12; note++)
+            top = std::max<int>(top, range.highest[note - 1]);
+        if (top > 0)
+            bands.push_back(OctaveBand{octave, middleC * std::pow(2.0, (top - int(XM_NOTE_C4) + room) / 12)});
+    }
+    if (bands.empty())
+        bands.push_back(OctaveBand{(XM_NOTE_C4 - 1) / 12, middleC});
+    for (size_t i = bands.size() - 1; i-- > 0 && !isLoopedWave(r.wave);)
+        if (12 * std::log2(bands[i + 1].ceilingHz / bands[i].ceilingHz) < sharedSemitones + 0.01)
+            bands[i].ceilingHz = bands[i + 1].ceilingHz;
+    return bands;
+}
+
+static double peakOf(const std::vector<double> &wave)
+{
     double peak = 1e-9;
     for (double v : wave)
         peak = std::max(peak, std::fabs(v));
-    s.data.resize(wave.size());
-    for (size_t i = 0; i < wave.size(); i++)
-        s.data[i] = int16_t(std::lround(wave[i] / peak * 31000));
+    return peak;
+}
+
+// Fills a sample from a sound at the instrument's common scale.
+static void makeSample(const InstrumentRecipe &r, const BandSound &sound, double scale, bool looped, XmSample &s)
+{
+    s.data.resize(sound.wave.size());
+    for (size_t i = 0; i < sound.wave.size(); i++)
+        s.data[i] = int16_t(std::lround(sound.wave[i] * scale));
     s.loopStart = 0;
-    s.loopLength = isLoopedWave(r.wave) ? int(wave.size()) : 0;
+    s.loopLength = looped ? int(sound.wave.size()) : 0;
     s.volume = r.volume;
     s.panning = std::clamp(128 + r.pan * 127 / 100, 0, 255);
-    tuneSample(rate, s);
+    tuneSample(sound.rate, s);
+}
+
+// Synthesises the instrument with one sample for each octave it is struck in; bpm turns envelope times into ticks.
+void synthesiseInstrument(const InstrumentRecipe &r, int bpm, const XmPlayedRange &range, XmInstrument &out)
+{
+    out = XmInstrument{};
+    out.name = r.name;
+    bool looped = isLoopedWave(r.wave);
+    double rate = isDrum(r.wave) ? drumRate : toneRate;
+    // the whole sound, as heard at middle C: it sets the instrument's level in every octave
+    BandSound whole{looped ? renderLoop(r, std::min(r.harmonics, maxHarmonics)) : renderOneShot(r, rate), rate};
+    if (!looped)
+        fadeEnd(whole.wave, whole.rate);
+    std::vector<BandSound> sounds;
+    std::vector<int> bandSample, soundOctave;
+    std::vector<OctaveBand> bands = bandsOf(r, range);
+    for (const OctaveBand &band : bands) {
+        // a band whose one-shot needs no cut plays the sample of the band below
+        BandSound sound = bandSample.empty() ? whole : sounds[size_t(bandSample.back())];
+        if (looped)
+            sound = BandSound{renderLoop(r, harmonicsUnder(r, band.ceilingHz)), toneRate};
+        else
+            bandLimitedOneShot(whole.wave, rate, band.ceilingHz / middleC, sound);
+        size_t same = 0;
+        while (same < sounds.size() && (sounds[same].wave != sound.wave || sounds[same].rate != sound.rate))
+            same++;
+        if (same == sounds.size()) {
+            sounds.push_back(sound);
+            soundOctave.push_back(band.octave);
+        }
+        bandSample.push_back(int(same));
+    }
+    double scale = 31000 / peakOf(whole.wave);
+    for (const BandSound &sound : sounds)   // a band-limited wave may overshoot the whole one a little
+        scale = std::min(scale, 32767 / peakOf(sound.wave));
+    out.higherSamples.resize(sounds.size() - 1);
+    for (size_t i = 0; i < sounds.size(); i++) {
+        XmSample &s = i == 0 ? out.sample : out.higherSamples[i - 1];
+        makeSample(r, sounds[i], scale, looped, s);
+        s.name = i == 0 ? r.name : r.name + " from C" + std::to_string(soundOctave[i]);
+    }
+    // a note plays the sample of its octave, or of the nearest struck octave below (under them all, the lowest one)
+    for (int note = 1; note <= XM_NOTES; note++) {
+        size_t band = 0;
+        while (band + 1 < bands.size() && bands[band + 1].octave <= (note - 1) / 12)
+            band++;
+        out.keymap[note - 1] = uint8_t(bandSample[band]);
+    }
     makeEnvelope(r, bpm, out);
     out.vibratoType = 0;
     out.vibratoDepth = r.vibratoDepth;
     out.vibratoRate = r.vibratoRate;
     out.vibratoSweep = r.vibratoSweep;
+}
+
+// Synthesises the instrument for notes around middle C alone.
+void synthesiseInstrument(const InstrumentRecipe &r, int bpm, XmInstrument &out)
+{
+    XmPlayedRange range{};
+    range.highest[XM_NOTE_C4 - 1] = XM_NOTE_C4;
+    synthesiseInstrument(r, bpm, range, out);
 }

@@ -1,7 +1,8 @@
 // The instrument synthesiser: turns a recipe (wave, envelope, colour) into an
-// XM instrument with one 16-bit sample. Every sound of our music starts here.
+// XM instrument with 16-bit samples. Every sound of our music starts here.
 #pragma once
 #include <string>
+#include "tools/xm/played_range.h"
 #include "tools/xm/xm_module.h"
 
 enum SynthWave {
@@ -42,5 +43,9 @@ InstrumentRecipe defaultRecipe(SynthWave wave);
 SynthWave waveByName(const std::string &word);
 // Sets one key=value of a recipe; false with a reason when the key or value is wrong.
 bool setRecipeValue(InstrumentRecipe &recipe, const std::string &key, const std::string &value, std::string &error);
-// Synthesises the instrument; bpm turns envelope times into ticks.
+// Synthesises the instrument for the notes the song plays it at: one sample for each
+// octave it is struck in, holding no harmonic that would pass half the output rate at
+// the highest pitch played from that octave. bpm turns envelope times into ticks.
+void synthesiseInstrument(const InstrumentRecipe &recipe, int bpm, const XmPlayedRange &range, XmInstrument &out);
+// The same for an instrument played around middle C alone.
 void synthesiseInstrument(const InstrumentRecipe &recipe, int bpm, XmInstrument &out);

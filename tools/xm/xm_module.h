@@ -6,14 +6,16 @@
 #include <vector>
 
 enum {
-    XM_MAX_CHANNELS = 16,      // the sound kit keeps channels 23 and up for effects; we stay well below
+    XM_MAX_CHANNELS = 16,   // the sound kit keeps channels 23 and up for effects; we stay well below
     XM_MAX_PATTERNS = 256,
     XM_MAX_ORDERS = 256,
     XM_MAX_ROWS = 256,
     XM_MAX_INSTRUMENTS = 128,
     XM_MAX_ENVELOPE_POINTS = 12,
-    XM_NOTE_OFF = 97,          // key off in the note column
-    XM_NOTE_C4 = 49,           // note number that plays a sample at its own rate (relative note 0)
+    XM_MAX_SAMPLES = 16,   // per instrument
+    XM_NOTES = 96,
+    XM_NOTE_OFF = 97,   // key off in the note column
+    XM_NOTE_C4 = 49,   // note number that plays a sample at its own rate (relative note 0)
 };
 
 // One cell of a pattern; zero means "nothing" for every field.
@@ -55,7 +57,9 @@ struct XmSample {
 
 struct XmInstrument {
     std::string name;
-    XmSample sample;   // one sample per instrument covers every note here
+    XmSample sample;   // sample 0: the lowest notes' (every note's, when it is alone)
+    std::vector<XmSample> higherSamples;   // samples 1..: higher notes', with fewer harmonics
+    uint8_t keymap[XM_NOTES];   // the sample each note 1..96 plays (at note - 1), 0 = sample
     XmEnvelope volumeEnvelope;
     int fadeout;       // 0..4095
     int vibratoType;   // 0 sine, 1 square, 2 ramp down, 3 ramp up

@@ -1,5 +1,5 @@
 // FastTracker 2 Extended Module writer: header, packed patterns, instruments
-// with one delta-coded 16-bit sample each.
+// with their keymaps and delta-coded 16-bit samples.
 #include "tools/xm/xm_writer.h"
 #include <cstdio>
 #include <cstring>
@@ -36,6 +36,16 @@ static void patch16(std::vector<uint8_t> &out, size_t at, unsigned v)
 {
     out[at] = uint8_t(v);
     out[at + 1] = uint8_t(v >> 8);
+}
+
+// True when a sample's loop, volume, tuning and length fit the format.
+static bool sampleFits(const XmSample &s)
+{
+    long length = long(s.data.size());
+    bool loopOk =
+        s.loopLength == 0 || (s.loopStart >= 0 && s.loopLength > 0 && s.loopStart + long(s.loopLength) <= length);
+    return loopOk && s.volume >= 0 && s.volume <= 64 && s.finetune >= -128 && s.finetune <= 127 && s.panning >= 0 &&
+           s.panning <= 255 && s.relativeNote >= -96 && s.relativeNote <= 95 && length <= 0x3fffffff;
 }
 
 // Checks the parts of a module that the format (or our players) cannot take.
@@ -87,16 +97,19 @@ static bool checkModule(const XmModule &m, std::string &error)
     }
     for (int i = 0; i < m.instrumentCount; i++) {
         const XmInstrument &ins = m.instruments[i];
-        const XmSample &s = ins.sample;
         const XmEnvelope &e = ins.volumeEnvelope;
-        long length = long(s.data.size());
-        bool loopOk = s.loopLength == 0 || (s.loopStart >= 0 && s.loopLength > 0 && s.loopStart + long(s.loopLength) <= length);
         bool envOk = e.pointCount >= 0 && e.pointCount <= XM_MAX_ENVELOPE_POINTS && (e.pointCount == 0 || e.sustainPoint < e.pointCount);
         for (int k = 1; envOk && k < e.pointCount; k++)
             envOk = e.points[k].tick > e.points[k - 1].tick && e.points[k].value <= 64;
-        if (!loopOk || !envOk || s.volume < 0 || s.volume > 64 || s.finetune < -128 || s.finetune > 127
-            || s.panning < 0 || s.panning > 255 || s.relativeNote < -96 || s.relativeNote > 95 || length > 0x3fffffff) {
-            snprintf(text, sizeof text, "instrument %d (%s): sample, loop or envelope out of range", i + 1, ins.name.c_str());
+        size_t sampleCount = 1 + ins.higherSamples.size();
+        bool samplesOk = sampleCount <= XM_MAX_SAMPLES;
+        for (uint8_t s : ins.keymap)
+            samplesOk = samplesOk && s < sampleCount;
+        for (size_t k = 0; samplesOk && k < sampleCount; k++)
+            samplesOk = sampleFits(k == 0 ? ins.sample : ins.higherSamples[k - 1]);
+        if (!samplesOk || !envOk) {
+            snprintf(text, sizeof text, "instrument %d (%s): samples, keymap, loop or envelope out of range", i + 1,
+                     ins.name.c_str());
             error = text;
             return false;
         }
@@ -139,17 +152,45 @@ static void putPattern(std::vector<uint8_t> &out, const XmPattern &p)
     patch16(out, sizeAt, unsigned(out.size() - start));
 }
 
-// Appends one instrument: header, envelopes, vibrato, one sample header and its delta-coded data.
+// Appends a sample header.
+static void putSampleHeader(std::vector<uint8_t> &out, const XmSample &s)
+{
+    put32(out, uint32_t(s.data.size() * 2));
+    put32(out, uint32_t(s.loopLength ? s.loopStart * 2 : 0));
+    put32(out, uint32_t(s.loopLength * 2));
+    out.push_back(uint8_t(s.volume));
+    out.push_back(uint8_t(int8_t(s.finetune)));
+    out.push_back(uint8_t((s.loopLength ? 1 : 0) | 0x10));   // forward loop, 16-bit
+    out.push_back(uint8_t(s.panning));
+    out.push_back(uint8_t(int8_t(s.relativeNote)));
+    out.push_back(0);   // plain delta coding
+    putText(out, s.name, 22, 0);
+}
+
+// Appends a sample's points, each as the difference from the one before.
+static void putSampleData(std::vector<uint8_t> &out, const XmSample &s)
+{
+    int16_t previous = 0;
+    for (int16_t v : s.data) {
+        put16(out, uint16_t(int16_t(v - previous)));
+        previous = v;
+    }
+}
+
+// Appends one instrument: header, keymap, envelopes, vibrato, then its sample headers and their data.
 static void putInstrument(std::vector<uint8_t> &out, const XmInstrument &ins)
 {
+    std::vector<const XmSample *> samples{&ins.sample};
+    for (const XmSample &s : ins.higherSamples)
+        samples.push_back(&s);
     size_t start = out.size();
     put32(out, XM_INSTRUMENT_HEADER_SIZE);
     putText(out, ins.name, 22, 0);
     out.push_back(0);  // instrument type
-    put16(out, 1);     // one sample
+    put16(out, unsigned(samples.size()));
     put32(out, XM_SAMPLE_HEADER_SIZE);
-    for (int i = 0; i < 96; i++)
-        out.push_back(0);  // every note plays sample 0
+    for (uint8_t s : ins.keymap)
+        out.push_back(s);
     const XmEnvelope &e = ins.volumeEnvelope;
     for (int i = 0; i < XM_MAX_ENVELOPE_POINTS; i++) {
         put16(out, i < e.pointCount ? e.points[i].tick : 0);
@@ -178,23 +219,10 @@ static void putInstrument(std::vector<uint8_t> &out, const XmInstrument &ins)
     while (out.size() - start < XM_INSTRUMENT_HEADER_SIZE)
         out.push_back(0);  // reserved
 
-    const XmSample &s = ins.sample;
-    put32(out, uint32_t(s.data.size() * 2));
-    put32(out, uint32_t(s.loopLength ? s.loopStart * 2 : 0));
-    put32(out, uint32_t(s.loopLength * 2));
-    out.push_back(uint8_t(s.volume));
-    out.push_back(uint8_t(int8_t(s.finetune)));
-    out.push_back(uint8_t((s.loopLength ? 1 : 0) | 0x10));  // forward loop, 16-bit
-    out.push_back(uint8_t(s.panning));
-    out.push_back(uint8_t(int8_t(s.relativeNote)));
-    out.push_back(0);  // plain delta coding
-    putText(out, s.name, 22, 0);
-
-    int16_t previous = 0;
-    for (int16_t v : s.data) {
-        put16(out, uint16_t(int16_t(v - previous)));
-        previous = v;
-    }
+    for (const XmSample *s : samples)
+        putSampleHeader(out, *s);
+    for (const XmSample *s : samples)
+        putSampleData(out, *s);
 }
 
 // Encodes the whole module; returns false (and says why) when it does not fit the format.
