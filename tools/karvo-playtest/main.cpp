@@ -122,6 +122,8 @@ int main(int argc, char **argv)
         ->check(CLI::Range(1, 256));
     app.add_option("--survivors", robust.survivors, "Of them, how many must reach the exit (default all)")
         ->check(CLI::Range(1, 256));
+    app.add_option("--seed", robust.seed, "With --tolerance: seed of the swarm's timing (another seed, another try)");
+    app.add_flag("--progress", robust.progress, "With --tolerance: tell how far the search got every 300 frames");
     CLI11_PARSE(app, argc, argv);
     if (stages.empty())
         for (int s = 1; s <= STAGE_COUNT; s++)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 #include "gameplay/stage_step.h"
@@ -287,8 +288,14 @@ RobustResult searchRobustPlan(const RobustOptions &o)
         }
         std::swap(pool, nextPool);
         beam = chosen;
-        if (!beam.empty())
-            result.bestWorldX = std::max(result.bestWorldX, beam[0].meanX);
+        for (const Node &n : beam)
+            result.bestWorldX = std::max(result.bestWorldX, n.meanX);
+        if (o.progress && step % 50 == 49 && !beam.empty())
+            fprintf(stderr, "stage %d T %d: frame %ld, swarm at x %.0f, %zu nodes\n", o.stage, o.tolerance,
+                    (step + 1) * o.stepFrames, beam[0].meanX, beam.size());
+        if (o.progress && beam.empty())
+            fprintf(stderr, "stage %d T %d: every swarm lost at frame %ld\n", o.stage, o.tolerance,
+                    (step + 1) * o.stepFrames);
     }
 
     if (found >= 0) {

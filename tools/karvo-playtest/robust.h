@@ -17,6 +17,7 @@ struct RobustOptions {
     int stepFrames = 6;   // the shortest press or release a person makes
     long maxFrames = 59 * 85;   // leave ten time units at the exit
     uint32_t seed = 1;
+    bool progress = false;   // tell how far the search got as it goes
 };
 
 struct RobustResult {
