@@ -23,7 +23,7 @@ const Choice choices[] = {
 enum { CHOICE_COUNT = sizeof choices / sizeof choices[0], KEYS = 3, RUNS_KEPT = 6 };
 // Lineages part this many steps back; each may fill a quarter of the beam.
 enum { BRANCH_STEPS = 20, BRANCH_SHARE = 4 };
-const double SPREAD_WEIGHT = 1.0;
+const double LAGGARD_WEIGHT = 0.75;
 
 bool choiceKey(const Choice &c, int key)
 {
@@ -159,7 +159,8 @@ double worldX(const StageState &s)
 
 // How a node's swarm stands: the living, those at the exit, where they are.
 // A swarm that drifts apart means the plan leans on lucky timing somewhere
-// (a bump against a wall, a late stop), so the spread costs as much as way.
+// (a bump against a wall, a late stop), so the node is judged mostly by its
+// hindmost member; the mean still counts, so a swarm may climb a step in turns.
 void judge(Node &n, const Particle *swarm, int count)
 {
     n.alive = n.atExit = 0;
@@ -183,7 +184,8 @@ void judge(Node &n, const Particle *swarm, int count)
     n.meanX = n.alive ? sum / n.alive : 0;
     double spread = lead ? hi - lo : 0;
     // each lost member costs as much as eight tiles of way
-    n.score = n.meanX - SPREAD_WEIGHT * spread - 64.0 * (count - n.alive);
+    double hindmost = lead ? lo : n.meanX;
+    n.score = n.meanX - LAGGARD_WEIGHT * (n.meanX - hindmost) - 64.0 * (count - n.alive);
     n.cell = 0;
     if (lead) {
         const Player &pl = lead->stage.player;
