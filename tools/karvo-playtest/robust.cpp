@@ -277,17 +277,6 @@ RobustResult searchRobustPlan(const RobustOptions &o)
             if (n.atExit >= o.survivors && found < 0)
                 found = n.history;
         }
-        if (getenv("KP_DEBUG") && chosen.empty()) {
-            for (size_t b = 0; b < beam.size() && b < 4; b++) {
-                fprintf(stderr, "step %ld node %zu choice %d\n", step, b, beam[b].choice);
-                for (int i = 0; i < m; i++) {
-                    const Particle &p = pool[(size_t)beam[b].pool + i];
-                    fprintf(stderr, "  p%d alive %d x %.1f y %.1f dx %.2f dy %.2f below %d it %d\n", i, p.alive,
-                            worldX(p.stage), p.stage.player.playerY, p.stage.player.playerDx, p.stage.player.playerDy,
-                            (int)p.stage.player.belowClass, p.stage.ticks.inputTick);
-                }
-            }
-        }
         std::swap(pool, nextPool);
         beam = chosen;
         for (const Node &n : beam)
