@@ -75,6 +75,9 @@ static int searchRobustPlans(const std::vector<int> &stages, RobustOptions optio
         if (!r.found) {
             printf("%5d  %d  no plan found (got to x %.0f, %.1f s)\n", stage, options.tolerance, r.bestWorldX,
                    r.seconds);
+            // the furthest try, to be looked at where its swarm is lost
+            if (!r.furthestKeys.empty())
+                writePlan(stage, planPath(stage, outDir, output) + ".furthest", r.furthestKeys);
             fflush(stdout);
             failures++;
             continue;
@@ -122,6 +125,12 @@ int main(int argc, char **argv)
         ->check(CLI::Range(1, 256));
     app.add_option("--survivors", robust.survivors, "Of them, how many must reach the exit (default all)")
         ->check(CLI::Range(1, 256));
+    app.add_option("--per-stretch", robust.perColumn,
+                   "With --tolerance, nodes kept per 16 pixels of way (default 0: no limit)")
+        ->check(CLI::Range(0, 100000));
+    app.add_option("--lookahead", robust.lookahead,
+                   "With --tolerance, frames played on to judge a step by who is already lost (default 0)")
+        ->check(CLI::Range(0, 1000));
     CLI11_PARSE(app, argc, argv);
     if (stages.empty())
         for (int s = 1; s <= STAGE_COUNT; s++)
