@@ -121,13 +121,10 @@ int main(int argc, char **argv)
     auto *toleranceOpt = app.add_option("--tolerance", robust.tolerance,
                                         "Search a plan that works with every key edge up to T frames off")
                              ->check(CLI::Range(0, 12));
-    app.add_option("--particles", robust.particles, "Shifted copies judged per node with --tolerance (default 16)")
+    app.add_option("--particles", robust.particles, "Shifted copies judged per node with --tolerance (default 24)")
         ->check(CLI::Range(1, 256));
     app.add_option("--survivors", robust.survivors, "Of them, how many must reach the exit (default all)")
         ->check(CLI::Range(1, 256));
-    app.add_option("--per-stretch", robust.perColumn,
-                   "With --tolerance, nodes kept per 16 pixels of way (default 0: no limit)")
-        ->check(CLI::Range(0, 100000));
     app.add_option("--lookahead", robust.lookahead,
                    "With --tolerance, frames played on to judge a step by who is already lost (default 0)")
         ->check(CLI::Range(0, 1000));

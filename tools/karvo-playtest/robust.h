@@ -10,13 +10,12 @@
 
 struct RobustOptions {
     int stage = 1;
-    int tolerance = 4;          // T: every edge lands up to T frames early or late
-    int particles = 16;         // snapshots per node, each with its own delays
-    int survivors = 16;         // of them, this many must live to the exit
+    int tolerance = 4;   // T: every edge lands up to T frames early or late
+    int particles = 24;   // snapshots per node, each with its own delays
+    int survivors = 16;   // of them, this many must live to the exit
     int beamWidth = 24;
-    int stepFrames = 6;         // the shortest press or release a person makes
-    int lookahead = 0;          // frames played on to see a member that is already lost (0: none)
-    int perColumn = 0;          // nodes kept per 16-pixel stretch of way (0: no limit), so that waiting survives
+    int stepFrames = 6;   // the shortest press or release a person makes
+    int lookahead = 0;   // frames played on to see a member that is already lost (0: none)
     long maxFrames = 59 * 85;   // leave ten time units at the exit
     uint32_t seed = 1;
 };
