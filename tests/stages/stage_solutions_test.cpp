@@ -154,7 +154,7 @@ TEST_F(StageSolutions, DISABLED_EverySolutionPlaysWithHumanTiming)
 // The stages listed are not retuned yet; one that becomes fair must leave the list.
 TEST_F(StageSolutions, StartGraceWhereTheStagesAreFair)
 {
-    const std::vector<int> stillUnfair = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19};
+    const std::vector<int> stillUnfair = {7, 8, 9, 10, 11, 12, 13};
     for (int s = 1; s <= STAGE_COUNT; s++) {
         bool listed = std::find(stillUnfair.begin(), stillUnfair.end(), s) != stillUnfair.end();
         long grace = startGrace(s, START_GRACE_FRAMES);

@@ -75,6 +75,9 @@ static int searchRobustPlans(const std::vector<int> &stages, RobustOptions optio
         if (!r.found) {
             printf("%5d  %d  no plan found (got to x %.0f, %.1f s)\n", stage, options.tolerance, r.bestWorldX,
                    r.seconds);
+            // the furthest try, to be looked at where its swarm is lost
+            if (!r.furthestKeys.empty())
+                writePlan(stage, planPath(stage, outDir, output) + ".furthest", r.furthestKeys);
             fflush(stdout);
             failures++;
             continue;
@@ -124,6 +127,9 @@ int main(int argc, char **argv)
         ->check(CLI::Range(1, 256));
     app.add_option("--seed", robust.seed, "With --tolerance: seed of the swarm's timing (another seed, another try)");
     app.add_flag("--progress", robust.progress, "With --tolerance: tell how far the search got every 300 frames");
+    app.add_option("--lookahead", robust.lookahead,
+                   "With --tolerance, frames played on to judge a step by who is already lost (default 0)")
+        ->check(CLI::Range(0, 1000));
     CLI11_PARSE(app, argc, argv);
     if (stages.empty())
         for (int s = 1; s <= STAGE_COUNT; s++)

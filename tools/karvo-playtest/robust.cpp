@@ -152,6 +152,28 @@ void stepParticle(Particle &p, int particle, long step, int previous, int choice
     }
 }
 
+// A member that dies within the next frames whether it holds its keys or lets
+// go of all of them is as good as lost: a walk off a ledge, a creature too close.
+bool doomed(const StageState &from, int choice, int frames, long &simulated)
+{
+    const Choice &c = choices[choice];
+    const StageKeys ways[2] = {{c.left, c.right, c.up, false, false}, {false, false, false, false, false}};
+    for (const StageKeys &k : ways) {
+        StageState s = from;
+        bool lost = false;
+        for (int f = 0; f < frames && !lost; f++) {
+            StageEvents events = stepStage(s, k);
+            simulated++;
+            if (events.outcome == StepOutcome::ExitReached)
+                break;
+            lost = s.ticks.dying;
+        }
+        if (!lost)
+            return false;
+    }
+    return true;
+}
+
 double worldX(const StageState &s)
 {
     return s.player.playerX + s.camera.scrollX;
@@ -197,6 +219,25 @@ void judge(Node &n, const Particle *swarm, int count)
     }
 }
 
+// The plan of a history entry: pressed T frames later than searched, and the
+// last choice held on for the latest of the swarm to arrive.
+std::vector<FrameKeys> keysOfPath(const std::vector<HistoryEntry> &history, int last, const RobustOptions &o)
+{
+    std::vector<uint8_t> path;
+    for (int h = last; h >= 0; h = history[h].parent)
+        path.push_back(history[h].choice);
+    std::reverse(path.begin(), path.end());
+    std::vector<FrameKeys> keys(o.tolerance, FrameKeys{0, 0, 0});
+    for (size_t i = 0; i < path.size(); i++) {
+        const Choice &c = choices[path[i]];
+        int hold = o.stepFrames + (i + 1 == path.size() ? 2 * o.tolerance + o.stepFrames : 0);
+        for (int f = 0; f < hold; f++)
+            keys.push_back(
+                FrameKeys{(uint8_t)(c.left ? 0x80 : 0), (uint8_t)(c.right ? 0x80 : 0), (uint8_t)(c.up ? 0x80 : 0)});
+    }
+    return keys;
+}
+
 }   // namespace
 
 RobustResult searchRobustPlan(const RobustOptions &o)
@@ -222,7 +263,7 @@ RobustResult searchRobustPlan(const RobustOptions &o)
     }
     beam.push_back(Node{0, -1, -1, 0, 0, m, 0, 0, -1});
 
-    int found = -1;
+    int found = -1, furthest = -1;
     long steps = o.maxFrames / o.stepFrames;
     for (long step = 0; step < steps && !beam.empty() && found < 0; step++) {
         // every choice on every node, judged on a scratch swarm
@@ -234,6 +275,11 @@ RobustResult searchRobustPlan(const RobustOptions &o)
                     scratch[i] = pool[(size_t)node.pool + i];
                     stepParticle(scratch[i], i, step, node.choice, c, o, result.framesSimulated);
                 }
+                if (o.lookahead > 0)
+                    for (int i = 0; i < m; i++)
+                        if (scratch[i].alive && !scratch[i].atExit &&
+                            doomed(scratch[i].stage, c, o.lookahead, result.framesSimulated))
+                            scratch[i].alive = false;
                 Node n{(int)b, node.history, c, 0, 0, 0, 0, 0, ancestorAt(history, node.history, step - BRANCH_STEPS)};
                 judge(n, scratch.data(), m);
                 if (n.alive < o.survivors)
@@ -280,32 +326,26 @@ RobustResult searchRobustPlan(const RobustOptions &o)
         std::swap(pool, nextPool);
         beam = chosen;
         for (const Node &n : beam)
-            result.bestWorldX = std::max(result.bestWorldX, n.meanX);
+            if (n.meanX > result.bestWorldX) {
+                result.bestWorldX = n.meanX;
+                furthest = n.history;
+            }
         if (o.progress && step % 50 == 49 && !beam.empty())
-            fprintf(stderr, "stage %d T %d: frame %ld, swarm at x %.0f, %zu nodes\n", o.stage, o.tolerance,
+            fprintf(stderr, "stage %d T %d: frame %ld, swarm at x %.0f, %zu nodes
+", o.stage, o.tolerance,
                     (step + 1) * o.stepFrames, beam[0].meanX, beam.size());
         if (o.progress && beam.empty())
-            fprintf(stderr, "stage %d T %d: every swarm lost at frame %ld\n", o.stage, o.tolerance,
+            fprintf(stderr, "stage %d T %d: every swarm lost at frame %ld
+", o.stage, o.tolerance,
                     (step + 1) * o.stepFrames);
     }
 
     if (found >= 0) {
-        std::vector<uint8_t> path;
-        for (int h = found; h >= 0; h = history[h].parent)
-            path.push_back(history[h].choice);
-        std::reverse(path.begin(), path.end());
-        // pressed T frames later than searched, and the last choice held on for
-        // the latest of the swarm to arrive
-        for (int f = 0; f < o.tolerance; f++)
-            result.keys.push_back(FrameKeys{0, 0, 0});
-        for (size_t i = 0; i < path.size(); i++) {
-            const Choice &c = choices[path[i]];
-            int hold = o.stepFrames + (i + 1 == path.size() ? 2 * o.tolerance + o.stepFrames : 0);
-            for (int f = 0; f < hold; f++)
-                result.keys.push_back(
-                    FrameKeys{(uint8_t)(c.left ? 0x80 : 0), (uint8_t)(c.right ? 0x80 : 0), (uint8_t)(c.up ? 0x80 : 0)});
-        }
+        result.keys = keysOfPath(history, found, o);
         result.found = true;
+    } else if (furthest >= 0) {
+        // without a way through, the furthest plan still shows where the swarm is lost
+        result.furthestKeys = keysOfPath(history, furthest, o);
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;

@@ -15,6 +15,7 @@ struct RobustOptions {
     int survivors = 16;   // of them, this many must live to the exit
     int beamWidth = 24;
     int stepFrames = 6;   // the shortest press or release a person makes
+    int lookahead = 0;   // frames played on to see a member that is already lost (0: none)
     long maxFrames = 59 * 85;   // leave ten time units at the exit
     uint32_t seed = 1;
     bool progress = false;   // tell how far the search got as it goes
@@ -23,6 +24,7 @@ struct RobustOptions {
 struct RobustResult {
     bool found = false;
     std::vector<FrameKeys> keys;   // the plan as it should be pressed (edges centred in their window)
+    std::vector<FrameKeys> furthestKeys;   // without a plan: the one whose swarm got furthest
     long framesSimulated = 0;
     double bestWorldX = 0;
     double seconds = 0;
