@@ -331,12 +331,10 @@ RobustResult searchRobustPlan(const RobustOptions &o)
                 furthest = n.history;
             }
         if (o.progress && step % 50 == 49 && !beam.empty())
-            fprintf(stderr, "stage %d T %d: frame %ld, swarm at x %.0f, %zu nodes
-", o.stage, o.tolerance,
+            fprintf(stderr, "stage %d T %d: frame %ld, swarm at x %.0f, %zu nodes\n", o.stage, o.tolerance,
                     (step + 1) * o.stepFrames, beam[0].meanX, beam.size());
         if (o.progress && beam.empty())
-            fprintf(stderr, "stage %d T %d: every swarm lost at frame %ld
-", o.stage, o.tolerance,
+            fprintf(stderr, "stage %d T %d: every swarm lost at frame %ld\n", o.stage, o.tolerance,
                     (step + 1) * o.stepFrames);
     }
 
