@@ -8,7 +8,7 @@ start=$(date +%s)
 status=0
 if [ -x /usr/bin/time ]; then
   /usr/bin/time -o "${TMPDIR:-/tmp}/karvo-timed.$$" -f "%U %S" "$@" || status=$?
-  cpu=$(awk '{ printf "%.0f", $1 + $2 }' "${TMPDIR:-/tmp}/karvo-timed.$$" 2>/dev/null)
+  cpu=$(tail -n 1 "${TMPDIR:-/tmp}/karvo-timed.$$" 2>/dev/null | awk '{ printf "%.0f", $1 + $2 }')
   rm -f "${TMPDIR:-/tmp}/karvo-timed.$$"
 else
   "$@" || status=$?
