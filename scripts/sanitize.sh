@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${KARVO_FUZZ_BUILD:-$root/build-fuzz}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKARVO_FUZZ=ON ${KARVO_CMAKE_FLAGS:-} >/dev/null
+  -DKARVO_FUZZ=ON -DKARVO_WERROR="${KARVO_WERROR:-OFF}" ${KARVO_CMAKE_FLAGS:-} >/dev/null
 scripts/timed.sh "sanitizer build" cmake --build "$build" -j"$(nproc)"
 # Children started by the tests (the game under Xvfb, KarvoSetup's game) inherit these.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1
