@@ -135,5 +135,13 @@ void saveScreenshot()
     }
     unlockVisibleSurface();
 
-    writeFileAtomically("DUMP.TGA", file, sizeof file);
+    // The key is read every frame it is held: one line per run of failures, not one per frame.
+    static bool failureTold = false;
+    std::string error;
+    if (writeFileAtomically("DUMP.TGA", file, sizeof file, &error)) {
+        failureTold = false;
+    } else if (!failureTold) {
+        fprintf(stderr, "The screenshot could not be saved: %s\n", error.c_str());
+        failureTold = true;
+    }
 }

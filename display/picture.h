@@ -24,7 +24,8 @@ void loadPicture(const char *path, int pixelCount, uint16_t *destination);
 // Hall of fame, game over, level completed, sprites and the two cloud bands.
 void loadStartupPictures();
 
-// Writes "DUMP.TGA" from the play field as shown; skipped when it cannot be written.
+// Writes "DUMP.TGA" from the play field as shown; when it cannot be written the
+// old file stays and stderr says why (once until a save works again).
 void saveScreenshot();
 
 // Converts one stored TGA value (1-5-5-5) to a pixel of the given layout.

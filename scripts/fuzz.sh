@@ -5,6 +5,7 @@
 # itself. Prints the cases run per harness; a crash, leak or hang fails the run
 # and leaves the input in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]
+# KARVO_FUZZ_RUNS=N also ends each harness after N cases, whichever comes first.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -66,7 +67,7 @@ for name in $harnesses; do
   log=$build/findings/$name.log
   echo "== $name: ${seconds} s"
   if LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp \
-     nice -n 10 "$build/tests/fuzz/${name}_fuzz" $dict -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+     nice -n 10 "$build/tests/fuzz/${name}_fuzz" $dict -max_total_time="$seconds" ${KARVO_FUZZ_RUNS:+-runs=$KARVO_FUZZ_RUNS} -timeout=20 -rss_limit_mb=3072 \
        -max_len="$(max_len_of "$name")" -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
        "$work" "$root/tests/fuzz/corpus/$name" >"$log" 2>&1; then
     result=clean

@@ -1,5 +1,7 @@
 #include "setup/main_dialog.h"
 
+#include <cstdio>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
@@ -178,6 +180,8 @@ void MainDialog::onSaveAndRun()
 
     SaveResult result = writeSettingsFile(settingsFileName, settings);
     if (!result.saved) {
+        std::fprintf(stderr, "KarvoSetup: the settings could not be saved to %s: %s\n", settingsFileName,
+                     result.reason.c_str());
         wxMessageBox(wxString::Format("The settings could not be saved to %s in\n%s\n\n%s\n\n"
                                       "Nothing was saved and the game was not started.",
                                       settingsFileName, wxGetCwd(), wxString::FromUTF8(result.reason)),

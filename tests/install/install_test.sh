@@ -87,20 +87,22 @@ quit_from_title() {
 }
 
 # The keypad's * saves what the window shows to DUMP.TGA in the game's current folder.
-# A drawn title has dozens of colours; a blank window or a loading text a few.
+# A drawn title has dozens of colours; a blank window or a loading text a few. The
+# title's first frames may still be dark (a slow, sanitized build shows them
+# longer): the screenshot is taken again until the picture is there.
 check_title_screenshot() {
-  local folder=$1 window=$2
-  rm -f "$folder/DUMP.TGA"
+  local folder=$1 window=$2 colours=0
   xdotool windowfocus --sync "$window" 2>/dev/null
-  for _ in $(seq 20); do
+  for _ in $(seq 30); do
+    rm -f "$folder/DUMP.TGA"
     hold_key KP_Multiply
-    wait_for_file "$folder/DUMP.TGA" 1 && break
+    wait_for_file "$folder/DUMP.TGA" 1 || continue
+    [ "$(stat -c %s "$folder/DUMP.TGA")" -eq $((18 + 320 * 240 * 2)) ] || fail "screenshot size $(stat -c %s "$folder/DUMP.TGA")"
+    colours=$(tail -c +19 "$folder/DUMP.TGA" | od -An -v -tx2 -w2 | sort -u | wc -l)
+    [ "$colours" -gt 32 ] && return 0
   done
   [ -e "$folder/DUMP.TGA" ] || fail "no screenshot in $folder"
-  [ "$(stat -c %s "$folder/DUMP.TGA")" -eq $((18 + 320 * 240 * 2)) ] || fail "screenshot size $(stat -c %s "$folder/DUMP.TGA")"
-  local colours
-  colours=$(tail -c +19 "$folder/DUMP.TGA" | od -An -v -tx2 -w2 | sort -u | wc -l)
-  [ "$colours" -gt 32 ] || fail "the screenshot shows $colours colours: no title picture"
+  fail "the screenshot shows $colours colours: no title picture"
 }
 
 case $case_name in

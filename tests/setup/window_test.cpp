@@ -35,13 +35,18 @@ struct RunResult {
 // The environment of the X display, with home and XDG folders inside the test's own folder.
 std::vector<std::string> displayEnvironment;
 
-// Starts a program (looked up on PATH) in folder with the display environment.
-Program startProgram(const std::vector<std::string>& args, const fs::path& folder, bool captureOutput) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+// Starts a program (looked up on PATH) in folder with the display environment;
+// its standard error goes to errorFile when one is named.
+Program startProgram(const std::vector<std::string> &args, const fs::path &folder, bool captureOutput,
+                     const std::string &errorFile = "")
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : displayEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
+    std::vector<char *> envp;
+    for (const std::string &e : displayEnvironment)
+        envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -49,12 +54,15 @@ Program startProgram(const std::vector<std::string>& args, const fs::path& folde
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     int pipeEnds[2] = {-1, -1};
     if (captureOutput) {
-        if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+        if (pipe(pipeEnds) != 0)
+            throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         // xdotool complains when a window it looks at closes meanwhile; only its answer matters here.
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Program program;
     int error = posix_spawnp(&program.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -62,84 +70,125 @@ Program startProgram(const std::vector<std::string>& args, const fs::path& folde
         close(pipeEnds[1]);
         program.outputPipe = pipeEnds[0];
     }
-    if (error != 0) throw std::runtime_error("could not start " + args[0]);
+    if (error != 0)
+        throw std::runtime_error("could not start " + args[0]);
     return program;
 }
 
 // Waits up to a deadline for a program to end; its wait status, or nothing if it is still running.
-std::optional<int> waitForEnd(pid_t pid, std::chrono::milliseconds limit) {
+std::optional<int> waitForEnd(pid_t pid, std::chrono::milliseconds limit)
+{
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (true) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return status;
-        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        if (std::chrono::steady_clock::now() > deadline)
+            return std::nullopt;
         std::this_thread::sleep_for(20ms);
     }
 }
 
 // Runs a helper program such as xdotool to its end and collects what it printed.
-RunResult run(const std::vector<std::string>& args) {
+RunResult run(const std::vector<std::string> &args)
+{
     Program program = startProgram(args, fs::current_path(), true);
     RunResult result;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(program.outputPipe, buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
+    while ((n = read(program.outputPipe, buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, n);
     close(program.outputPipe);
     waitpid(program.pid, &result.status, 0);
     return result;
 }
 
 // The ids of the visible windows whose title matches exactly.
-std::vector<std::string> windowsNamed(const std::string& title) {
+std::vector<std::string> windowsNamed(const std::string &title)
+{
     RunResult found = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
     std::vector<std::string> ids;
     std::size_t start = 0;
     while (start < found.output.size()) {
         std::size_t end = found.output.find('\n', start);
-        if (end == std::string::npos) end = found.output.size();
-        if (end > start) ids.push_back(found.output.substr(start, end - start));
+        if (end == std::string::npos)
+            end = found.output.size();
+        if (end > start)
+            ids.push_back(found.output.substr(start, end - start));
         start = end + 1;
     }
     return ids;
 }
 
 // Waits until count windows of that title show; the newest one's id, or "" when they never came.
-std::string waitForWindows(const std::string& title, std::size_t count = 1) {
+std::string waitForWindows(const std::string &title, std::size_t count = 1)
+{
     auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
         std::vector<std::string> ids = windowsNamed(title);
-        if (ids.size() >= count) return ids.back();
+        if (ids.size() >= count)
+            return ids.back();
         std::this_thread::sleep_for(100ms);
     }
     return "";
 }
 
 // Waits until no window of that title shows; false if one is still there after the deadline.
-bool waitForWindowsGone(const std::string& title) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+bool waitForWindowsGone(const std::string &title, std::chrono::milliseconds limit = 10s)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
     while (!windowsNamed(title).empty()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(100ms);
     }
     return true;
 }
 
-// Gives the window the keyboard focus.
-void focus(const std::string& window) {
-    run({"xdotool", "windowfocus", "--sync", window});
-    std::this_thread::sleep_for(200ms);
+// The window that has the keyboard focus.
+std::string focusedWindow()
+{
+    std::string id = run({"xdotool", "getwindowfocus"}).output;
+    while (!id.empty() && id.back() == '\n')
+        id.pop_back();
+    return id;
 }
 
-// Presses keys one after another, e.g. "Tab", "alt+s", "space".
-void pressKeys(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-        run({"xdotool", "key", "--delay", "60", key});
-        std::this_thread::sleep_for(80ms);
+// Gives the window the keyboard focus and waits until it has it.
+void focus(const std::string &window)
+{
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        run({"xdotool", "windowfocus", "--sync", window});
+        if (focusedWindow() == window)
+            return;
+        std::this_thread::sleep_for(50ms);
     }
 }
 
+// Presses keys one after another, e.g. "Tab", "alt+s", "space", at a typist's pace.
+void pressKeys(const std::vector<std::string> &keys)
+{
+    std::vector<std::string> args = {"xdotool", "key", "--delay", "120"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    run(args);
+}
+
+// Presses the keys on the window until no window of its title shows; false if it stays.
+bool pressUntilGone(const std::string &window, const std::string &title, const std::vector<std::string> &keys)
+{
+    for (int attempt = 0; attempt < 10; attempt++) {
+        focus(window);
+        pressKeys(keys);
+        if (waitForWindowsGone(title, 1s))
+            return true;
+    }
+    return false;
+}
+
 // Types text into the focused field.
-void typeText(const std::string& text) {
+void typeText(const std::string &text)
+{
     run({"xdotool", "type", "--delay", "30", text});
 }
 
@@ -147,11 +196,13 @@ void typeText(const std::string& text) {
 class SetupWindow : public ::testing::Test {
 protected:
     static inline pid_t xvfb = 0;
-    static inline TempFolder* home = nullptr;
+    static inline TempFolder *home = nullptr;
 
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         home = new TempFolder("home");
-        for (const char* sub : {"config", "data", "cache", "runtime"}) fs::create_directory(home->path / sub);
+        for (const char *sub : {"config", "data", "cache", "runtime"})
+            fs::create_directory(home->path / sub);
         fs::permissions(home->path / "runtime", fs::perms::owner_all, fs::perm_options::replace);
 
         // Xvfb picks a free display number itself and tells it through a pipe, so parallel runs never clash.
@@ -160,28 +211,35 @@ protected:
         displayEnvironment = {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")};
         xvfb = startProgram({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-noreset", "-nolisten", "tcp",
                              "-screen", "0", "1024x768x24"},
-                            home->path, false).pid;
+                            home->path, false)
+                   .pid;
         close(numberPipe[1]);
         std::string number;
         char c;
-        while (read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
+        while (read(numberPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(numberPipe[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
 
-        displayEnvironment = {"DISPLAY=:" + number, "HOME=" + home->path.string(),
+        displayEnvironment = {"DISPLAY=:" + number,
+                              "HOME=" + home->path.string(),
                               "XDG_CONFIG_HOME=" + (home->path / "config").string(),
                               "XDG_DATA_HOME=" + (home->path / "data").string(),
                               "XDG_CACHE_HOME=" + (home->path / "cache").string(),
                               "XDG_RUNTIME_DIR=" + (home->path / "runtime").string(),
-                              displayEnvironment[0], "NO_AT_BRIDGE=1", "GDK_BACKEND=x11",
-                              "GSETTINGS_BACKEND=memory", "LANG=C.UTF-8"};
+                              displayEnvironment[0],
+                              "NO_AT_BRIDGE=1",
+                              "GDK_BACKEND=x11",
+                              "GSETTINGS_BACKEND=memory",
+                              "LANG=C.UTF-8"};
         // A sanitized build's child needs the same checker options as the test itself.
         for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
             if (const char *value = getenv(name))
                 displayEnvironment.push_back(std::string(name) + "=" + value);
     }
 
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
@@ -193,12 +251,14 @@ protected:
     TempFolder gameFolder{"game"};
     pid_t setup = 0;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(waitpid(xvfb, nullptr, WNOHANG), 0) << "Xvfb is not running";
         installStandinGame(gameFolder.path);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (setup > 0 && !waitForEnd(setup, 0ms)) {
             kill(setup, SIGTERM);
             waitpid(setup, nullptr, 0);
@@ -206,23 +266,28 @@ protected:
     }
 
     // Starts KarvoSetup in the game folder and gives its dialog the focus.
-    std::string openSetup() {
-        setup = startProgram({KARVO_SETUP_PROGRAM}, gameFolder.path, false).pid;
+    std::string openSetup()
+    {
+        setup = startProgram({KARVO_SETUP_PROGRAM}, gameFolder.path, false, setupErrors()).pid;
         std::string window = waitForWindows("Karvo Worlds");
-        if (!window.empty()) focus(window);
+        if (!window.empty())
+            focus(window);
         return window;
     }
 
     // Waits for KarvoSetup to end; true when it ended by itself with status 0.
-    bool setupEndedCleanly() {
+    bool setupEndedCleanly()
+    {
         std::optional<int> status = waitForEnd(setup, 20s);
-        if (!status) return false;
+        if (!status)
+            return false;
         setup = 0;
         return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     }
 
     // Waits for the stand-in game to note its start.
-    std::string gameStartRecord() {
+    std::string gameStartRecord()
+    {
         auto deadline = std::chrono::steady_clock::now() + 10s;
         while (standinRecord(gameFolder.path).empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(50ms);
@@ -230,11 +295,14 @@ protected:
     }
 
     fs::path settingsFile() const { return gameFolder.path / "KarvoWorlds.ini"; }
+    // KarvoSetup's standard error, kept outside the game folder (which may be read-only).
+    std::string setupErrors() const { return (home->path / "setup.err").string(); }
 };
 
 const std::string gameStarted = "argc=1 argv0=KarvoWorlds cwd=";
 
-TEST_F(SetupWindow, SaveAndRunWritesTheChosenSettingsAndStartsTheGame) {
+TEST_F(SetupWindow, SaveAndRunWritesTheChosenSettingsAndStartsTheGame)
+{
     ASSERT_NE(openSetup(), "");
     // Focus starts on "Save & Run": over "Exit" to the override box, then into the rate buttons,
     // on to the HardSID box, the "Change" button and the path field.
@@ -242,12 +310,15 @@ TEST_F(SetupWindow, SaveAndRunWritesTheChosenSettingsAndStartsTheGame) {
     typeText("/home/ann/C64 tunes/karvo.sid");
     pressKeys({"alt+s"});
     ASSERT_TRUE(setupEndedCleanly());
-    EXPECT_EQ(readBytes(settingsFile()), "\x01\x01\x00"s "/home/ann/C64 tunes/karvo.sid");
+    EXPECT_EQ(readBytes(settingsFile()), "\x01\x01\x00"s
+                                         "/home/ann/C64 tunes/karvo.sid");
     EXPECT_EQ(gameStartRecord(), gameStarted + gameFolder.path.string() + "\n");
 }
 
-TEST_F(SetupWindow, UnchangedSettingsAreWrittenBackAsTheyWere) {
-    const std::string stored = "\x02\x01\x00"s "/music/karvo.sid";
+TEST_F(SetupWindow, UnchangedSettingsAreWrittenBackAsTheyWere)
+{
+    const std::string stored = "\x02\x01\x00"s
+                               "/music/karvo.sid";
     writeBytes(settingsFile(), stored);
     ASSERT_NE(openSetup(), "");
     pressKeys({"Return"});
@@ -256,60 +327,73 @@ TEST_F(SetupWindow, UnchangedSettingsAreWrittenBackAsTheyWere) {
     EXPECT_EQ(gameStartRecord(), gameStarted + gameFolder.path.string() + "\n");
 }
 
-TEST_F(SetupWindow, OpensWithTheStoredSettingsShown) {
+TEST_F(SetupWindow, OpensWithTheStoredSettingsShown)
+{
     // Each control is changed once from what the file says; the result shows what was displayed.
-    writeBytes(settingsFile(), "\x02\x01\x00"s "/music/karvo.sid");
+    writeBytes(settingsFile(), "\x02\x01\x00"s
+                               "/music/karvo.sid");
     ASSERT_NE(openSetup(), "");
     // Override checked -> clear; from "11025 Hz" one up is "22050 Hz"; HardSID clear -> checked.
     pressKeys({"Tab", "Tab", "space", "Tab", "Up", "Tab", "space", "alt+s"});
     ASSERT_TRUE(setupEndedCleanly());
-    EXPECT_EQ(readBytes(settingsFile()), "\x01\x00\x01"s "/music/karvo.sid");
+    EXPECT_EQ(readBytes(settingsFile()), "\x01\x00\x01"s
+                                         "/music/karvo.sid");
 }
 
-TEST_F(SetupWindow, ExitAndEscapeWriteNothingAndStartNothing) {
-    const std::string stored = "\x02\x01\x00"s "/music/karvo.sid";
+TEST_F(SetupWindow, ExitAndEscapeWriteNothingAndStartNothing)
+{
+    const std::string stored = "\x02\x01\x00"s
+                               "/music/karvo.sid";
     writeBytes(settingsFile(), stored);
-    for (const char* key : {"alt+e", "Escape"}) {
+    for (const char *key : {"alt+e", "Escape"}) {
         ASSERT_NE(openSetup(), "");
-        pressKeys({"Tab", "Tab", "space", key});  // a change that must not be saved
+        pressKeys({"Tab", "Tab", "space", key});   // a change that must not be saved
         ASSERT_TRUE(setupEndedCleanly()) << key;
         EXPECT_EQ(readBytes(settingsFile()), stored) << key;
     }
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(standinRecord(gameFolder.path), "");
+    // A game started by either would have noted itself long before the one
+    // Save & Run starts now: the record holds that one start alone.
+    ASSERT_NE(openSetup(), "");
+    pressKeys({"Return"});
+    ASSERT_TRUE(setupEndedCleanly());
+    EXPECT_EQ(gameStartRecord(), gameStarted + gameFolder.path.string() + "\n");
 }
 
-TEST_F(SetupWindow, ChosenTuneFileBecomesThePathAndACancelledChoiceChangesNothing) {
+TEST_F(SetupWindow, ChosenTuneFileBecomesThePathAndACancelledChoiceChangesNothing)
+{
     const fs::path tunes = gameFolder.path / "C64 tunes";
     fs::create_directory(tunes);
     writeBytes(tunes / "Karvo.Sid", "PSID");
-    writeBytes(settingsFile(), "\x00\x00\x01"s "old.sid");
+    writeBytes(settingsFile(), "\x00\x00\x01"s
+                               "old.sid");
 
     // Cancelled: the path stays as it was.
     ASSERT_NE(openSetup(), "");
     pressKeys({"alt+c"});
     std::string chooser = waitForWindows("Select Karvo SID-File");
     ASSERT_NE(chooser, "");
-    std::this_thread::sleep_for(500ms);  // the chooser fills its list after it shows
-    focus(chooser);
-    pressKeys({"Escape"});
-    ASSERT_TRUE(waitForWindowsGone("Select Karvo SID-File"));
+    // The chooser may take keys only once it has filled its list: pressed until it goes.
+    ASSERT_TRUE(pressUntilGone(chooser, "Select Karvo SID-File", {"Escape"}));
     focus(waitForWindows("Karvo Worlds"));
     pressKeys({"alt+s"});
     ASSERT_TRUE(setupEndedCleanly());
-    EXPECT_EQ(readBytes(settingsFile()), "\x00\x00\x01"s "old.sid");
+    EXPECT_EQ(readBytes(settingsFile()), "\x00\x00\x01"s
+                                         "old.sid");
 
     // Confirmed in another folder: its full path is stored, and the settings still land in the game folder.
     ASSERT_NE(openSetup(), "");
     pressKeys({"alt+c"});
     chooser = waitForWindows("Select Karvo SID-File");
     ASSERT_NE(chooser, "");
-    std::this_thread::sleep_for(500ms);
-    focus(chooser);
-    pressKeys({"ctrl+l"});
-    typeText((tunes / "Karvo.Sid").string());
-    pressKeys({"Return"});
-    ASSERT_TRUE(waitForWindowsGone("Select Karvo SID-File"));
+    bool chosen = false;
+    for (int attempt = 0; attempt < 5 && !chosen; attempt++) {
+        focus(chooser);
+        pressKeys({"ctrl+l", "ctrl+a"});
+        typeText((tunes / "Karvo.Sid").string());
+        pressKeys({"Return"});
+        chosen = waitForWindowsGone("Select Karvo SID-File", 3s);
+    }
+    ASSERT_TRUE(chosen);
     focus(waitForWindows("Karvo Worlds"));
     pressKeys({"alt+s"});
     ASSERT_TRUE(setupEndedCleanly());
@@ -317,7 +401,8 @@ TEST_F(SetupWindow, ChosenTuneFileBecomesThePathAndACancelledChoiceChangesNothin
     EXPECT_FALSE(fs::exists(tunes / "KarvoWorlds.ini"));
 }
 
-TEST_F(SetupWindow, InfoButtonOpensTheAboutBox) {
+TEST_F(SetupWindow, InfoButtonOpensTheAboutBox)
+{
     ASSERT_NE(openSetup(), "");
     pressKeys({"alt+o"});
     std::string about = waitForWindows("Info über KarvoSetup");
@@ -331,7 +416,8 @@ TEST_F(SetupWindow, InfoButtonOpensTheAboutBox) {
     EXPECT_FALSE(fs::exists(settingsFile()));
 }
 
-TEST_F(SetupWindow, AFailedSaveIsShownAndTheDialogStaysOpen) {
+TEST_F(SetupWindow, AFailedSaveIsShownAndTheDialogStaysOpen)
+{
     // A folder in the settings file's place cannot be replaced by a file.
     fs::create_directory(settingsFile());
     ASSERT_NE(openSetup(), "");
@@ -349,4 +435,30 @@ TEST_F(SetupWindow, AFailedSaveIsShownAndTheDialogStaysOpen) {
     EXPECT_EQ(standinRecord(gameFolder.path), "");
 }
 
-}  // namespace
+TEST_F(SetupWindow, AReadOnlyGameFolderIsToldOnScreenAndOnStderrAndTheOldFileStays)
+{
+    const std::string stored = "\x02\x01\x00"s
+                               "/music/karvo.sid";
+    writeBytes(settingsFile(), stored);
+    std::string why;
+    FolderFaultUndo undo{gameFolder.path};
+    if (!makeFolderReadOnly(gameFolder.path, why))
+        GTEST_SKIP() << why;
+    ASSERT_NE(openSetup(), "");
+    pressKeys({"Tab", "Tab", "space", "alt+s"});   // a change, then Save & Run
+    std::string message = waitForWindows("Karvo Worlds", 2);
+    ASSERT_NE(message, "");
+    EXPECT_FALSE(waitForEnd(setup, 300ms).has_value()) << "the dialog must stay open";
+    EXPECT_NE(readBytes(setupErrors()).find("KarvoSetup: the settings could not be saved to KarvoWorlds.ini: "),
+              std::string::npos)
+        << readBytes(setupErrors());
+    focus(message);
+    pressKeys({"Return"});
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"Escape"});
+    ASSERT_TRUE(setupEndedCleanly());
+    EXPECT_EQ(readBytes(settingsFile()), stored);
+    EXPECT_EQ(standinRecord(gameFolder.path), "");
+}
+
+}   // namespace

@@ -44,13 +44,15 @@ find_window() {
   return 1
 }
 
-# Waits until the title screen reads the keys: keypad * there writes DUMP.TGA.
-# Keys pressed while the game is still loading are never seen.
-wait_for_title() {
+# Waits until the game reads the keys (on the title or in a stage): keypad *
+# writes DUMP.TGA there. Keys pressed while the game is still loading are never
+# seen. A generous limit: a sanitized build starts slowly.
+wait_for_keys() {
   rm -f DUMP.TGA
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     hold_key KP_Multiply
     [ -s DUMP.TGA ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
@@ -90,9 +92,8 @@ starts_and_ends_on_f12)
   setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
-  sleep 2
-  kill -0 $game_pid 2>/dev/null || fail "the game ended by itself: $(cat "$work/err")"
   xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
   hold_key F12
   wait_exit $game_pid 3
   [ "$status" = 0 ] || fail "status after F12 on the title: $status; stderr: $(tail -n 3 "$work/err")"
@@ -102,8 +103,8 @@ no_audio_device)
   SDL_AUDIODRIVER=alsa AUDIODEV=hw:97,0 setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
-  sleep 2
-  kill -0 $game_pid 2>/dev/null || fail "the game ended without a sound device: $(cat "$work/err")"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the game never reached the title without a sound device: $(cat "$work/err")"
   kill -TERM $game_pid
   wait_exit $game_pid 2
   [ "$status" = 0 ] || fail "status after the close request: $status"
@@ -114,13 +115,12 @@ title_game_and_back)
   game_pid=$!
   win=$(find_window "Karvo DirectX Beta") || fail "no game window"
   xdotool windowfocus --sync "$win" 2>/dev/null
-  wait_for_title || fail "the title never read the keys: $(cat "$work/err")"
+  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
   hold_key 1
-  sleep 2
-  kill -0 $game_pid 2>/dev/null || fail "the game ended on 1: $(cat "$work/err")"
+  # The title takes 1 within a frame or two; the next screenshot comes from the stage.
+  wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
   hold_key Escape
-  sleep 2
-  kill -0 $game_pid 2>/dev/null || { wait_exit $game_pid 1; fail "the game ended on Escape in the stage with $status: $(tail -n 3 "$work/err")"; }
+  wait_for_keys || { wait_exit $game_pid 1; fail "the game ended on Escape in the stage with $status: $(tail -n 3 "$work/err")"; }
   xdotool keydown s; sleep 0.5; xdotool keyup s
   kill -0 $game_pid 2>/dev/null || fail "the game ended on S"
   hold_key Escape
@@ -131,8 +131,9 @@ closed_on_the_title)
   # The window's close request (here the quit signal) ends the game at once, even on the title.
   setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
   game_pid=$!
-  find_window "Karvo DirectX Beta" >/dev/null || fail "no game window"
-  sleep 2
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
   kill -TERM $game_pid
   wait_exit $game_pid 2
   [ "$status" = 0 ] || fail "status after the close request: $status"

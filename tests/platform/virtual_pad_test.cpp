@@ -1,0 +1,189 @@
+// A gamepad through the real SDL back end: SDL's virtual game controller is
+// plugged in during a stage, walks and jumps the player, is pulled out and
+// plugged in again, and its south button ends the time bonus tally. The game
+// runs on SDL's offscreen video and dummy audio drivers, so no display is needed.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include "core/exit_paths.h"
+#include "core/game_state.h"
+#include "core/settings.h"
+#include "display/display.h"
+#include "display/startup_graphics.h"
+#include "display/world.h"
+#include "frontend/level_loop.h"
+#include "frontend/samples.h"
+#include "gameplay/input.h"
+#include "shell/startup.h"
+#include "tests/gameplay/test_block.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Where the player is in the stage, not on the screen.
+double worldX()
+{
+    return stageState.camera.scrollX + stageState.player.playerX;
+}
+
+// The pad as a player holds it: SDL's virtual controller, plugged and pulled at will.
+struct VirtualPad {
+    int deviceIndex = -1;
+    SDL_Joystick *joystick = nullptr;
+
+    bool plugIn()
+    {
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Karvo test pad";
+        deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+        if (deviceIndex < 0)
+            return false;
+        joystick = SDL_JoystickOpen(deviceIndex);
+        return joystick != nullptr;
+    }
+    void pullOut()
+    {
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+        SDL_JoystickDetachVirtual(deviceIndex);
+        deviceIndex = -1;
+    }
+    void stick(Sint16 x, Sint16 y)
+    {
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, x);
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y);
+    }
+    void south(bool down) { SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, down ? 1 : 0); }
+};
+
+// Polls the game (running on the test's main thread) until the condition
+// holds; false after a generous limit. The game writes what is read here a
+// frame at a time, and a torn read only delays the next poll.
+bool waitUntil(const std::function<bool()> &condition, std::chrono::seconds limit = 30s)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class VirtualPadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // SDL drops pad input while windows exist and none has the focus, and an
+        // offscreen window never gets it.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
+        resetGameState();
+        connectScreens();
+        settings = Settings{44100, false, false, ""};
+        ASSERT_TRUE(setupDisplay(true));
+        loadStartupGraphics();
+        startSoundKit();
+        loadSoundEffects();
+        // Made here on the game's thread, so the pad thread never starts the subsystem.
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
+};
+
+TEST_F(VirtualPadTest, PluggedInDuringAStageWalksJumpsComesBackAndEndsTheTally)
+{
+    // Flat ground, and the exit as a wall of exit tiles to walk into.
+    TestBlock block(60);
+    block.row(20, 0, 59, 7);
+    for (int row = 1; row < 20; row++)
+        block.tile(40, row, END_MARKER_TILE);
+    initInput();
+    game.stage = 1;
+    game.lives = 4;
+    game.timeLeft = 69;
+    game.nextLifeAt = 100;
+    game.demoMode = 0;
+    loadWorldGraphics(0);
+
+    std::atomic<bool> driverDone{false}, levelOver{false};
+    std::string failure;
+    bool sawNoPad = false, walked = false, jumped = false, sawPulledOut = false, walkedAgain = false;
+    std::thread driver([&] {
+        VirtualPad pad;
+        auto fail = [&](const std::string &why) {
+            failure = why;
+            markWindowClosed(true);   // ends the stage and the tally wherever they are
+        };
+        [&] {
+            if (!waitUntil([] { return stageState.ticks.inputTick > 20; }))
+                return fail("the stage never ran");
+            sawNoPad = !game.gamepadPresent;
+            double start = worldX();
+            if (!pad.plugIn())
+                return fail(std::string("no virtual pad: ") + SDL_GetError());
+            if (!waitUntil([] { return game.gamepadPresent; }))
+                return fail("the game never saw the pad plugged in");
+            pad.stick(32767, 0);
+            walked = waitUntil([&] { return worldX() > start + 48; });
+            if (!walked)
+                return fail("the stick did not walk the player");
+            pad.stick(0, 0);
+            double ground = stageState.player.playerY;
+            pad.south(true);
+            jumped = waitUntil([&] { return stageState.player.playerY < ground - 16; });
+            pad.south(false);
+            if (!jumped)
+                return fail("the south button did not jump");
+            waitUntil([&] { return stageState.player.playerY >= ground && stageState.player.playerDy == 0; });
+
+            pad.pullOut();
+            sawPulledOut = waitUntil([] { return !game.gamepadPresent; });
+            if (!sawPulledOut)
+                return fail("the game never saw the pad pulled out");
+            if (!pad.plugIn())
+                return fail(std::string("no virtual pad again: ") + SDL_GetError());
+            if (!waitUntil([] { return game.gamepadPresent; }))
+                return fail("the game never saw the pad plugged in again");
+            double before = worldX();
+            pad.stick(32767, 0);
+            walkedAgain = waitUntil([&] { return worldX() > before + 48 || stageState.game.timeLeft == 0; });
+            // On into the exit; the tally turns the time left into points.
+            if (!waitUntil([] { return stageState.game.timeLeft == 0; }, 60s))
+                return fail("the player never reached the exit's tally");
+            pad.stick(0, 0);
+            pad.south(true);   // Space on the tally
+            if (!waitUntil([&] { return levelOver.load(); }))
+                return fail("the south button did not end the tally");
+        }();
+        driverDone = true;
+    });
+    LevelResult result = playLevel(block.bytes.data(), (int32_t)block.bytes.size());
+    levelOver = true;
+    driver.join();
+    markWindowClosed(false);
+
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(sawNoPad) << "a pad was seen before one was plugged in";
+    EXPECT_TRUE(walked);
+    EXPECT_TRUE(jumped);
+    EXPECT_TRUE(sawPulledOut);
+    EXPECT_TRUE(walkedAgain);
+    EXPECT_EQ(result, LevelResult::Completed);
+    EXPECT_TRUE(driverDone);
+}
+
+}   // namespace
