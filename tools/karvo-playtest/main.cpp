@@ -65,7 +65,7 @@ static bool writePlan(int stage, const std::string &path, const std::vector<Fram
 
 // Plans a person can play, written as the stages' demo files and measured.
 static int searchRobustPlans(const std::vector<int> &stages, RobustOptions options, const std::string &outDir,
-                             const std::string &output)
+                             const std::string &output, const std::string &partialDir)
 {
     int failures = 0;
     printf("stage  T  frames  runs  reached   frames simulated  seconds\n");
@@ -75,6 +75,8 @@ static int searchRobustPlans(const std::vector<int> &stages, RobustOptions optio
         if (!r.found) {
             printf("%5d  %d  no plan found (got to x %.0f, %.1f s)\n", stage, options.tolerance, r.bestWorldX,
                    r.seconds);
+            if (!partialDir.empty() && !r.keys.empty())
+                writePlan(stage, planPath(stage, partialDir, ""), r.keys);
             fflush(stdout);
             failures++;
             continue;
@@ -122,6 +124,9 @@ int main(int argc, char **argv)
         ->check(CLI::Range(1, 256));
     app.add_option("--survivors", robust.survivors, "Of them, how many must reach the exit (default all)")
         ->check(CLI::Range(1, 256));
+    std::string partialDir;
+    app.add_option("--partial", partialDir,
+                   "With --tolerance: folder for the plan that got furthest where none reaches the exit");
     CLI11_PARSE(app, argc, argv);
     if (stages.empty())
         for (int s = 1; s <= STAGE_COUNT; s++)
@@ -150,7 +155,7 @@ int main(int argc, char **argv)
         if (robust.survivors > robust.particles || app.count("--survivors") == 0)
             robust.survivors = robust.particles;
         robust.beamWidth = app.count("--width") ? options.beamWidth : robust.beamWidth;
-        return searchRobustPlans(stages, robust, outDir, output);
+        return searchRobustPlans(stages, robust, outDir, output, partialDir);
     }
     int failures = 0;
     nlohmann::json table = nlohmann::json::array();

@@ -186,7 +186,7 @@ RobustResult searchRobustPlan(const RobustOptions &o)
     }
     beam.push_back(Node{0, -1, -1, 0, 0, m, 0, 0});
 
-    int found = -1;
+    int found = -1, furthest = -1;
     long steps = o.maxFrames / o.stepFrames;
     for (long step = 0; step < steps && !beam.empty() && found < 0; step++) {
         // every choice on every node, judged on a scratch swarm
@@ -233,13 +233,17 @@ RobustResult searchRobustPlan(const RobustOptions &o)
         }
         std::swap(pool, nextPool);
         beam = chosen;
-        if (!beam.empty())
-            result.bestWorldX = std::max(result.bestWorldX, beam[0].meanX);
+        if (!beam.empty() && beam[0].meanX > result.bestWorldX) {
+            result.bestWorldX = beam[0].meanX;
+            furthest = beam[0].history;
+        }
     }
 
-    if (found >= 0) {
+    // without a way through, the furthest plan shows where the swarm was lost
+    int last = found >= 0 ? found : furthest;
+    if (last >= 0) {
         std::vector<uint8_t> path;
-        for (int h = found; h >= 0; h = history[h].parent)
+        for (int h = last; h >= 0; h = history[h].parent)
             path.push_back(history[h].choice);
         std::reverse(path.begin(), path.end());
         // pressed T frames later than searched, and the last choice held on for
@@ -253,7 +257,7 @@ RobustResult searchRobustPlan(const RobustOptions &o)
                 result.keys.push_back(FrameKeys{(uint8_t)(c.left ? 0x80 : 0), (uint8_t)(c.right ? 0x80 : 0),
                                                 (uint8_t)(c.up ? 0x80 : 0)});
         }
-        result.found = true;
+        result.found = found >= 0;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;

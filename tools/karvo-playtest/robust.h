@@ -21,7 +21,8 @@ struct RobustOptions {
 
 struct RobustResult {
     bool found = false;
-    std::vector<FrameKeys> keys;   // the plan as it should be pressed (edges centred in their window)
+    std::vector<FrameKeys> keys;   // the plan as it should be pressed (edges centred in their window);
+                                   // without a way through, the plan that got furthest
     long framesSimulated = 0;
     double bestWorldX = 0;
     double seconds = 0;
