@@ -124,6 +124,9 @@ int main(int argc, char **argv)
         ->check(CLI::Range(1, 256));
     app.add_option("--survivors", robust.survivors, "Of them, how many must reach the exit (default all)")
         ->check(CLI::Range(1, 256));
+    app.add_option("--stragglers", robust.stragglers,
+                   "With --tolerance: also keep the best node of each of N tiles behind the front (default 0)")
+        ->check(CLI::Range(0, 1000));
     std::string partialDir;
     app.add_option("--partial", partialDir,
                    "With --tolerance: folder for the plan that got furthest where none reaches the exit");
