@@ -120,10 +120,12 @@ int main(int argc, char **argv)
     auto *toleranceOpt = app.add_option("--tolerance", robust.tolerance,
                                         "Search a plan that works with every key edge up to T frames off")
                              ->check(CLI::Range(0, 12));
-    app.add_option("--particles", robust.particles, "Shifted copies judged per node with --tolerance (default 16)")
+    app.add_option("--particles", robust.particles, "Shifted copies judged per node with --tolerance (default 24)")
         ->check(CLI::Range(1, 256));
     app.add_option("--survivors", robust.survivors, "Of them, how many must reach the exit (default all)")
         ->check(CLI::Range(1, 256));
+    app.add_option("--seed", robust.seed, "With --tolerance: seed of the swarm's timing (another seed, another try)");
+    app.add_flag("--progress", robust.progress, "With --tolerance: tell how far the search got every 300 frames");
     app.add_option("--stragglers", robust.stragglers,
                    "With --tolerance: also keep the best node of each of N tiles behind the front (default 0)")
         ->check(CLI::Range(0, 1000));

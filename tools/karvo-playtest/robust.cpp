@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 #include "gameplay/stage_step.h"
 #include "tools/karvo-replay/replay.h"
@@ -15,10 +17,13 @@ struct Choice {
     bool left, right, up;
 };
 const Choice choices[] = {
-    {false, true, false}, {false, true, true}, {false, false, false},
+    {false, true, false}, {false, true, true},  {false, false, false},
     {false, false, true}, {true, false, false}, {true, false, true},
 };
-enum { CHOICE_COUNT = sizeof choices / sizeof choices[0], KEYS = 3, RUNS_KEPT = 3 };
+enum { CHOICE_COUNT = sizeof choices / sizeof choices[0], KEYS = 3, RUNS_KEPT = 6 };
+// Lineages part this many steps back; each may fill a quarter of the beam.
+enum { BRANCH_STEPS = 20, BRANCH_SHARE = 4 };
+const double LAGGARD_WEIGHT = 0.75;
 
 bool choiceKey(const Choice &c, int key)
 {
@@ -39,7 +44,7 @@ struct ShiftedKey {
     }
     void pressAt(long frame, long now)
     {
-        // runs over before this frame no longer matter
+        // runs over before this frame no longer matter; when still full, the oldest goes
         int kept = 0;
         for (int i = 0; i < count; i++)
             if (release[i] > now) {
@@ -47,7 +52,12 @@ struct ShiftedKey {
                 release[kept] = release[i];
                 kept++;
             }
-        count = std::min(kept, RUNS_KEPT - 1);
+        count = kept;
+        if (count == RUNS_KEPT) {
+            std::copy(press + 1, press + RUNS_KEPT, press);
+            std::copy(release + 1, release + RUNS_KEPT, release);
+            count--;
+        }
         press[count] = frame;
         release[count] = LONG_MAX;
         count++;
@@ -75,17 +85,30 @@ struct Node {
     long cell;
     int alive, atExit;
     double meanX;
+    int branch;   // its ancestor some steps back
 };
 
 struct HistoryEntry {
     int parent;
     uint8_t choice;
+    long step;
 };
+
+// The history entry a node descends from at the given step (-1 before the start).
+int ancestorAt(const std::vector<HistoryEntry> &history, int h, long step)
+{
+    while (h >= 0 && history[h].step > step)
+        h = history[h].parent;
+    return h;
+}
 
 // The delay of one edge for one particle: a fixed hash, so that the candidates
 // of a step meet the same human.
 int edgeDelay(uint32_t seed, int particle, long step, int key, int tolerance)
 {
+    // the first plays the plan as written
+    if (particle == 0)
+        return tolerance;
     uint64_t x = ((uint64_t)seed << 40) ^ ((uint64_t)particle << 24) ^ ((uint64_t)step << 2) ^ (uint64_t)key;
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -135,10 +158,13 @@ double worldX(const StageState &s)
 }
 
 // How a node's swarm stands: the living, those at the exit, where they are.
+// A swarm that drifts apart means the plan leans on lucky timing somewhere
+// (a bump against a wall, a late stop), so the node is judged mostly by its
+// hindmost member; the mean still counts, so a swarm may climb a step in turns.
 void judge(Node &n, const Particle *swarm, int count)
 {
     n.alive = n.atExit = 0;
-    double sum = 0;
+    double sum = 0, lo = 1e9, hi = -1e9;
     const Particle *lead = nullptr;
     for (int i = 0; i < count; i++) {
         const Particle &p = swarm[i];
@@ -146,22 +172,32 @@ void judge(Node &n, const Particle *swarm, int count)
             continue;
         n.alive++;
         n.atExit += p.atExit;
-        sum += p.atExit ? 1e6 : worldX(p.stage);
+        double x = p.atExit ? 1e6 : worldX(p.stage);
+        sum += x;
+        if (!p.atExit) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
         if (!lead && !p.atExit)
             lead = &p;
     }
     n.meanX = n.alive ? sum / n.alive : 0;
+    double spread = lead ? hi - lo : 0;
     // each lost member costs as much as eight tiles of way
-    n.score = n.meanX - 64.0 * (count - n.alive);
+    double hindmost = lead ? lo : n.meanX;
+    n.score = n.meanX - LAGGARD_WEIGHT * (n.meanX - hindmost) - 64.0 * (count - n.alive);
     n.cell = 0;
     if (lead) {
         const Player &pl = lead->stage.player;
-        n.cell = ((long)(worldX(lead->stage) / 8) << 16) | ((long)(pl.playerY / 8 + 64) << 4) |
-                 (pl.playerDx > 0 ? 2 : pl.playerDx < 0 ? 1 : 0);
+        n.cell = ((long)(n.meanX / 8) << 20) | ((long)std::min(spread / 8, 15.0) << 12) |
+                 ((long)(pl.playerY / 8 + 64) << 4) |
+                 (pl.playerDx > 0   ? 2
+                  : pl.playerDx < 0 ? 1
+                                    : 0);
     }
 }
 
-} // namespace
+}   // namespace
 
 RobustResult searchRobustPlan(const RobustOptions &o)
 {
@@ -185,7 +221,7 @@ RobustResult searchRobustPlan(const RobustOptions &o)
         p.alive = true;
         p.atExit = false;
     }
-    beam.push_back(Node{0, -1, -1, 0, 0, m, 0, 0});
+    beam.push_back(Node{0, -1, -1, 0, 0, m, 0, 0, -1});
 
     int found = -1, furthest = -1;
     long steps = o.maxFrames / o.stepFrames;
@@ -199,7 +235,7 @@ RobustResult searchRobustPlan(const RobustOptions &o)
                     scratch[i] = pool[(size_t)node.pool + i];
                     stepParticle(scratch[i], i, step, node.choice, c, o, result.framesSimulated);
                 }
-                Node n{(int)b, node.history, c, 0, 0, 0, 0, 0};
+                Node n{(int)b, node.history, c, 0, 0, 0, 0, 0, ancestorAt(history, node.history, step - BRANCH_STEPS)};
                 judge(n, scratch.data(), m);
                 // holding Up decides how high a jump goes long before the place shows it
                 n.cell = n.cell << 1 | (choices[c].up ? 1 : 0);
@@ -210,15 +246,25 @@ RobustResult searchRobustPlan(const RobustOptions &o)
         }
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const Node &a, const Node &b) { return a.score > b.score; });
+        // one node per cell, and no lineage may take more than its share at
+        // first: when the leading one runs into a trap, the others are still there
         chosen.clear();
         std::unordered_set<long> seen;
+        std::unordered_map<int, int> perBranch;
+        std::vector<const Node *> heldBack;
+        const int share = std::max(2, width / BRANCH_SHARE);
         for (const Node &n : candidates) {
             if ((int)chosen.size() == width)
                 break;
             if (n.atExit < o.survivors && !seen.insert(n.cell).second)
                 continue;
-            chosen.push_back(n);
+            if (++perBranch[n.branch] > share)
+                heldBack.push_back(&n);
+            else
+                chosen.push_back(n);
         }
+        for (size_t i = 0; i < heldBack.size() && (int)chosen.size() < width; i++)
+            chosen.push_back(*heldBack[i]);
         // and the best of each tile just behind the front, so that a way that
         // waits for a creature to come is not crowded out by those that ran on
         if (o.stragglers > 0 && !chosen.empty()) {
@@ -245,7 +291,7 @@ RobustResult searchRobustPlan(const RobustOptions &o)
                 p = pool[(size_t)parent.pool + i];
                 stepParticle(p, i, step, parent.choice, n.choice, o, result.framesSimulated);
             }
-            history.push_back(HistoryEntry{parent.history, (uint8_t)n.choice});
+            history.push_back(HistoryEntry{parent.history, (uint8_t)n.choice, step});
             n.history = (int)history.size() - 1;
             n.pool = (int)(k * m);
             if (n.atExit >= o.survivors && found < 0)
@@ -253,10 +299,17 @@ RobustResult searchRobustPlan(const RobustOptions &o)
         }
         std::swap(pool, nextPool);
         beam = chosen;
-        if (!beam.empty() && beam[0].meanX > result.bestWorldX) {
-            result.bestWorldX = beam[0].meanX;
-            furthest = beam[0].history;
-        }
+        for (const Node &n : beam)
+            if (n.meanX > result.bestWorldX) {
+                result.bestWorldX = n.meanX;
+                furthest = n.history;
+            }
+        if (o.progress && step % 50 == 49 && !beam.empty())
+            fprintf(stderr, "stage %d T %d: frame %ld, swarm at x %.0f, %zu nodes\n", o.stage, o.tolerance,
+                    (step + 1) * o.stepFrames, beam[0].meanX, beam.size());
+        if (o.progress && beam.empty())
+            fprintf(stderr, "stage %d T %d: every swarm lost at frame %ld\n", o.stage, o.tolerance,
+                    (step + 1) * o.stepFrames);
     }
 
     // without a way through, the furthest plan shows where the swarm was lost
@@ -274,8 +327,8 @@ RobustResult searchRobustPlan(const RobustOptions &o)
             const Choice &c = choices[path[i]];
             int hold = o.stepFrames + (i + 1 == path.size() ? 2 * o.tolerance + o.stepFrames : 0);
             for (int f = 0; f < hold; f++)
-                result.keys.push_back(FrameKeys{(uint8_t)(c.left ? 0x80 : 0), (uint8_t)(c.right ? 0x80 : 0),
-                                                (uint8_t)(c.up ? 0x80 : 0)});
+                result.keys.push_back(
+                    FrameKeys{(uint8_t)(c.left ? 0x80 : 0), (uint8_t)(c.right ? 0x80 : 0), (uint8_t)(c.up ? 0x80 : 0)});
         }
         result.found = found >= 0;
     }

@@ -10,14 +10,15 @@
 
 struct RobustOptions {
     int stage = 1;
-    int tolerance = 4;          // T: every edge lands up to T frames early or late
-    int particles = 16;         // snapshots per node, each with its own delays
-    int survivors = 16;         // of them, this many must live to the exit
+    int tolerance = 4;   // T: every edge lands up to T frames early or late
+    int particles = 24;   // snapshots per node, each with its own delays
+    int survivors = 16;   // of them, this many must live to the exit
     int beamWidth = 24;
-    int stragglers = 0;         // more nodes: the best of each of as many tiles behind the front
-    int stepFrames = 6;         // the shortest press or release a person makes
+    int stragglers = 0;   // more nodes: the best of each of as many tiles behind the front
+    int stepFrames = 6;   // the shortest press or release a person makes
     long maxFrames = 59 * 85;   // leave ten time units at the exit
     uint32_t seed = 1;
+    bool progress = false;   // tell how far the search got as it goes
 };
 
 struct RobustResult {
