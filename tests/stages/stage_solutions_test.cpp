@@ -150,16 +150,12 @@ TEST_F(StageSolutions, DISABLED_EverySolutionPlaysWithHumanTiming)
     }
 }
 
-// A player who presses nothing has three seconds after landing at the start.
-// The stages listed are not retuned yet; one that becomes fair must leave the list.
-TEST_F(StageSolutions, StartGraceWhereTheStagesAreFair)
+// A player who presses nothing has three seconds after landing at the start
+// (where a lost life starts again too) in every stage.
+TEST_F(StageSolutions, EveryStartGivesThreeSecondsOfGrace)
 {
-    const std::vector<int> stillUnfair = {7, 8, 9, 10, 11, 12, 13};
-    for (int s = 1; s <= STAGE_COUNT; s++) {
-        bool listed = std::find(stillUnfair.begin(), stillUnfair.end(), s) != stillUnfair.end();
-        long grace = startGrace(s, START_GRACE_FRAMES);
-        EXPECT_EQ(grace >= START_GRACE_FRAMES, !listed) << "stage " << s << ": " << grace << " frames";
-    }
+    for (int s = 1; s <= STAGE_COUNT; s++)
+        EXPECT_GE(startGrace(s, START_GRACE_FRAMES), START_GRACE_FRAMES) << "stage " << s;
 }
 
 // The human model itself: shifts stay inside the window, a release never comes

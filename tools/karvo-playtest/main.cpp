@@ -65,7 +65,7 @@ static bool writePlan(int stage, const std::string &path, const std::vector<Fram
 
 // Plans a person can play, written as the stages' demo files and measured.
 static int searchRobustPlans(const std::vector<int> &stages, RobustOptions options, const std::string &outDir,
-                             const std::string &output)
+                             const std::string &output, const std::string &partialDir)
 {
     int failures = 0;
     printf("stage  T  frames  runs  reached   frames simulated  seconds\n");
@@ -77,7 +77,9 @@ static int searchRobustPlans(const std::vector<int> &stages, RobustOptions optio
                    r.seconds);
             // the furthest try, to be looked at where its swarm is lost
             if (!r.furthestKeys.empty())
-                writePlan(stage, planPath(stage, outDir, output) + ".furthest", r.furthestKeys);
+                writePlan(stage, partialDir.empty() ? planPath(stage, outDir, output) + ".furthest"
+                                                    : planPath(stage, partialDir, ""),
+                          r.furthestKeys);
             fflush(stdout);
             failures++;
             continue;
@@ -130,6 +132,12 @@ int main(int argc, char **argv)
     app.add_option("--lookahead", robust.lookahead,
                    "With --tolerance, frames played on to judge a step by who is already lost (default 0)")
         ->check(CLI::Range(0, 1000));
+    app.add_option("--stragglers", robust.stragglers,
+                   "With --tolerance: also keep the best node of each of N tiles behind the front (default 0)")
+        ->check(CLI::Range(0, 1000));
+    std::string partialDir;
+    app.add_option("--partial", partialDir,
+                   "With --tolerance: folder for the plan that got furthest where none reaches the exit (default: stageNN.dmo.furthest beside the output)");
     CLI11_PARSE(app, argc, argv);
     if (stages.empty())
         for (int s = 1; s <= STAGE_COUNT; s++)
@@ -158,7 +166,7 @@ int main(int argc, char **argv)
         if (robust.survivors > robust.particles || app.count("--survivors") == 0)
             robust.survivors = robust.particles;
         robust.beamWidth = app.count("--width") ? options.beamWidth : robust.beamWidth;
-        return searchRobustPlans(stages, robust, outDir, output);
+        return searchRobustPlans(stages, robust, outDir, output, partialDir);
     }
     int failures = 0;
     nlohmann::json table = nlohmann::json::array();

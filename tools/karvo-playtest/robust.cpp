@@ -245,7 +245,8 @@ RobustResult searchRobustPlan(const RobustOptions &o)
     auto started = std::chrono::steady_clock::now();
     RobustResult result;
     const int m = o.particles, width = o.beamWidth;
-    std::vector<Particle> pool((size_t)width * m), nextPool((size_t)width * m);
+    const int kept = width + o.stragglers;
+    std::vector<Particle> pool((size_t)kept * m), nextPool((size_t)kept * m);
     std::vector<Particle> scratch((size_t)m);
     std::vector<HistoryEntry> history;
     std::vector<Node> beam, candidates, chosen;
@@ -282,6 +283,8 @@ RobustResult searchRobustPlan(const RobustOptions &o)
                             scratch[i].alive = false;
                 Node n{(int)b, node.history, c, 0, 0, 0, 0, 0, ancestorAt(history, node.history, step - BRANCH_STEPS)};
                 judge(n, scratch.data(), m);
+                // holding Up decides how high a jump goes long before the place shows it
+                n.cell = n.cell << 1 | (choices[c].up ? 1 : 0);
                 if (n.alive < o.survivors)
                     continue;
                 candidates.push_back(n);
@@ -308,6 +311,23 @@ RobustResult searchRobustPlan(const RobustOptions &o)
         }
         for (size_t i = 0; i < heldBack.size() && (int)chosen.size() < width; i++)
             chosen.push_back(*heldBack[i]);
+        // and the best of each tile just behind the front, so that a way that
+        // waits for a creature to come is not crowded out by those that ran on
+        if (o.stragglers > 0 && !chosen.empty()) {
+            double front = 0;
+            std::unordered_set<long> tiles;
+            for (const Node &n : chosen) {
+                front = std::max(front, n.meanX);
+                tiles.insert((long)(n.meanX / 8));
+            }
+            for (const Node &n : candidates) {
+                if ((int)chosen.size() == kept)
+                    break;
+                long tile = (long)(n.meanX / 8);
+                if (tile >= (long)(front / 8) - o.stragglers && tiles.insert(tile).second)
+                    chosen.push_back(n);
+            }
+        }
         // the chosen ones played again into the next pool
         for (size_t k = 0; k < chosen.size(); k++) {
             Node &n = chosen[k];

@@ -14,6 +14,7 @@ struct RobustOptions {
     int particles = 24;   // snapshots per node, each with its own delays
     int survivors = 16;   // of them, this many must live to the exit
     int beamWidth = 24;
+    int stragglers = 0;   // more nodes: the best of each of as many tiles behind the front
     int stepFrames = 6;   // the shortest press or release a person makes
     int lookahead = 0;   // frames played on to see a member that is already lost (0: none)
     long maxFrames = 59 * 85;   // leave ten time units at the exit
