@@ -121,9 +121,9 @@ TEST_F(StageSolutions, AttractDemosReachTheExitFromAnyStart)
 
 static std::vector<FrameKeys> solutionPlan(int stage)
 {
-    char name[64];
-    snprintf(name, sizeof name, KARVO_SOURCE_DIR "/assets/solutions/stage%02d.dmo", stage);
-    std::vector<uint8_t> bytes = readBytes(name);
+    char number[8];
+    snprintf(number, sizeof number, "%02d", stage);
+    std::vector<uint8_t> bytes = readBytes(std::string(KARVO_SOURCE_DIR "/assets/solutions/stage") + number + ".dmo");
     std::vector<FrameKeys> frames;
     for (size_t i = 2; i + 3 < bytes.size(); i += 4)
         frames.push_back(FrameKeys{bytes[i], bytes[i + 1], bytes[i + 2]});
