@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include "tests/common/fft.h"
 #include "c64/tune_render.h"
 #include "tests/c64/psid_fixture.h"
 
@@ -129,34 +130,6 @@ SidScript toneScript(int frequencyRegister, int control, int pulseWidth, const s
     first.push_back({4, control});
     return SidScript{first};
 }
-
-namespace {
-
-void fft(std::vector<std::complex<double>> &a)
-{
-    size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; i++) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        std::complex<double> w(std::cos(-2 * M_PI / len), std::sin(-2 * M_PI / len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> u(1, 0);
-            for (size_t k = 0; k < len / 2; k++, u *= w) {
-                std::complex<double> x = a[i + k], y = a[i + k + len / 2] * u;
-                a[i + k] = x + y;
-                a[i + k + len / 2] = x - y;
-            }
-        }
-    }
-}
-
-}  // namespace
 
 std::vector<double> powerSpectrum(const std::vector<double> &s, size_t start, size_t n)
 {

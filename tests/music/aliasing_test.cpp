@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <vector>
+#include "tests/common/fft.h"
 #include "tools/xm/notation.h"
 #include "tools/xm/synth.h"
 #include "tools/xm/xm_writer.h"
@@ -80,30 +81,6 @@ std::vector<double> render(const XmModule &m, double skipSeconds)
     mod.read(rate, skip.size(), skip.data());
     EXPECT_EQ(mod.read(rate, mono.size(), mono.data()), points);
     return std::vector<double>(mono.begin(), mono.end());
-}
-
-void fft(std::vector<std::complex<double>> &a)
-{
-    size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; i++) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t length = 2; length <= n; length <<= 1) {
-        std::complex<double> step = std::polar(1.0, -2 * M_PI / double(length));
-        for (size_t i = 0; i < n; i += length) {
-            std::complex<double> w = 1;
-            for (size_t k = 0; k < length / 2; k++, w *= step) {
-                std::complex<double> x = a[i + k], y = a[i + k + length / 2] * w;
-                a[i + k] = x + y;
-                a[i + k + length / 2] = x - y;
-            }
-        }
-    }
 }
 
 // Power spectrum of the Blackman-Harris windowed sound, bins 0..n/2 of rate/n Hz.
