@@ -70,6 +70,9 @@ struct StandInDevice {
                 long n = renders.load();
                 peaks[n % HISTORY].store(peak);
                 renders.store(n + 1);
+                // pairs with the fence in peakOfNextRender: a call made before the game
+                // thread read this count is in the queue the next render takes
+                std::atomic_thread_fence(std::memory_order_seq_cst);
             }
         });
     }
@@ -84,6 +87,8 @@ struct StandInDevice {
     // way, if any, began before it).
     int peakOfNextRender()
     {
+        // the calls just queued (release stores) must not pass the count read below
+        std::atomic_thread_fence(std::memory_order_seq_cst);
         long first = renders.load() + 1;
         while (renders.load() <= first)
             std::this_thread::yield();
