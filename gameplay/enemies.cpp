@@ -48,7 +48,8 @@ static EnemySenses senseEnemy(const Level &level, const EnemyRecord &e)
     s.left = sideBlocked(level, col, row);
 
     double x = e.x, y = e.y;
-    for (int i = 0; i < level.numBricks; i++) {
+    IndexRange near = bricksNear(level, x, 32);
+    for (int i = near.first; i < near.end; i++) {
         const MapObject &o = level.bricks[i];
         if (o.state >= 5)
             continue;

@@ -1,6 +1,7 @@
 // Level set-up: the block into the buffer, enemy records from the header,
 // the object scan over the map.
 #include "gameplay/level.h"
+#include <algorithm>
 #include <cstring>
 
 // The set-up's random numbers: a linear congruential generator.
@@ -125,6 +126,16 @@ void scanPattern(Level &level, ScanPattern pattern)
         o.state = rule.state;
         o.flag = rule.flag;
     }
+}
+
+IndexRange bricksNear(const Level &level, double x, double reach)
+{
+    const MapObject *begin = level.bricks, *end = level.bricks + level.numBricks;
+    auto leftOf = [](const MapObject &o, double v) { return o.x < v; };
+    auto notRightOf = [](double v, const MapObject &o) { return v < o.x; };
+    const MapObject *first = std::lower_bound(begin, end, x - reach, leftOf);
+    const MapObject *last = std::upper_bound(first, end, x + reach, notRightOf);
+    return IndexRange{(int32_t)(first - begin), (int32_t)(last - begin)};
 }
 
 // Every flying-gem slot free.

@@ -105,6 +105,13 @@ inline TileClass tileClassAt(const Level &level, int32_t column, int32_t row)
 {
     return tileClassTable[tileAt(level, column, row)];
 }
+// The bricks are cut out of the map column by column, so their list runs
+// left to right and the movement need look only at those near a body: the
+// index range of the bricks whose left edge lies within `reach` of x.
+struct IndexRange {
+    int32_t first, end;
+};
+IndexRange bricksNear(const Level &level, double x, double reach);
 // Pointer to the map for the renderer: byte 25c + r is column c, row r.
 inline const uint8_t *levelMap(const Level &level)
 {

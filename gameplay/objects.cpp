@@ -88,7 +88,8 @@ void collectAndHit(StageState &st)
     }
     if (game.powerLevel <= 0)
         return;
-    for (int i = 0; i < level.numBricks; i++) {
+    IndexRange near = bricksNear(level, X + scrollX, 32);
+    for (int i = near.first; i < near.end; i++) {
         MapObject &o = level.bricks[i];
         double s = o.x - scrollX;
         if (o.state == 0 && X - 16 <= s && s <= X + 16 && o.y + 8 <= Y && Y <= o.y + 16 && st.player.playerDy <= 0) {

@@ -92,7 +92,8 @@ static void probeObjects(StageState &st)
     const Level &level = st.level;
     const double scrollX = st.camera.scrollX;
     double X = player.playerX, Y = player.playerY;
-    for (int i = 0; i < level.numBricks; i++) {
+    IndexRange near = bricksNear(level, X + scrollX, 32);
+    for (int i = near.first; i < near.end; i++) {
         const MapObject &o = level.bricks[i];
         if (o.state >= 5)
             continue;

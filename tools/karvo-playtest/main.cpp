@@ -9,6 +9,7 @@
 #include "gameplay/level.h"
 #include "gameplay/stage_table.h"
 #include "tools/karvo-playtest/human.h"
+#include "tools/karvo-playtest/jumps.h"
 #include "tools/karvo-playtest/report.h"
 #include "tools/karvo-playtest/robust.h"
 #include "tools/karvo-playtest/search.h"
@@ -99,6 +100,44 @@ static int searchRobustPlans(const std::vector<int> &stages, RobustOptions optio
     return failures ? 1 : 0;
 }
 
+// Plans of jumps and pauses with Right held, written and measured like the swarm's.
+static int searchJumpPlans(const std::vector<int> &stages, JumpPlanOptions options, const std::string &outDir,
+                           const std::string &output, const std::string &partialDir)
+{
+    int failures = 0;
+    printf("stage  T  frames  runs  reached  other seeds   frames simulated  seconds\n");
+    for (int stage : stages) {
+        options.stage = stage;
+        JumpPlanResult r = searchJumpPlan(options);
+        if (!r.found) {
+            printf("%5d  %d  no plan found (got to x %.0f, %.1f s)\n", stage, options.tolerance, r.bestWorldX,
+                   r.seconds);
+            if (!r.furthestKeys.empty())
+                writePlan(stage, partialDir.empty() ? planPath(stage, outDir, output) + ".furthest"
+                                                    : planPath(stage, partialDir, ""),
+                          r.furthestKeys);
+            fflush(stdout);
+            failures++;
+            continue;
+        }
+        std::string path = planPath(stage, outDir, output);
+        if (!writePlan(stage, path, r.keys))
+            return 1;
+        PlanRuns runs = runsOfPlan(r.keys);
+        int reached = shiftedSuccesses(stage, runs, options.tolerance, SHIFTED_REPLAYS, 12);
+        // timings the search never met, to see whether the plan holds beyond them
+        int other = shiftedSuccesses(stage, runs, options.tolerance, SHIFTED_REPLAYS, 77);
+        long played = 0;
+        planReachesExit(stage, StartVariant{}, r.keys, &played);
+        printf("%5d  %d  %6ld  %4d  %3d/%d  %3d/%d  %16ld  %7.1f\n", stage, options.tolerance, played,
+               keyRunCount(runs), reached, (int)SHIFTED_REPLAYS, other, (int)SHIFTED_REPLAYS, r.framesSimulated,
+               r.seconds);
+        fflush(stdout);
+        failures += reached < SHIFTED_REPLAYS * 9 / 10;
+    }
+    return failures ? 1 : 0;
+}
+
 int main(int argc, char **argv)
 {
     CLI::App app{"Finds a way through Karvo Worlds stages and writes it as demo files."};
@@ -138,7 +177,20 @@ int main(int argc, char **argv)
     std::string partialDir;
     app.add_option("--partial", partialDir,
                    "With --tolerance: folder for the plan that got furthest where none reaches the exit (default: stageNN.dmo.furthest beside the output)");
+    bool jumps = false;
+    JumpPlanOptions jumpOptions;
+    app.add_flag("--jumps", jumps,
+                 "With --tolerance: plan jumps and pauses with Right held, judged by a swarm running on to the next danger");
+    app.add_option("--members", jumpOptions.members, "With --jumps: shifted copies that judge a candidate (default 40)")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--losses", jumpOptions.losses, "With --jumps: members the plan may lose (default 1)")
+        ->check(CLI::Range(0, 256));
+    app.add_flag("--candidates", jumpOptions.showCandidates,
+                 "With --jumps: print the best candidates of every step (what each does to the swarm)");
+    bool noPolish = false;
+    app.add_flag("--no-polish", noPolish, "With --jumps: hand out the plan as found, without moving its edges");
     CLI11_PARSE(app, argc, argv);
+    jumpOptions.polish = !noPolish;
     if (stages.empty())
         for (int s = 1; s <= STAGE_COUNT; s++)
             stages.push_back(s);
@@ -162,6 +214,14 @@ int main(int argc, char **argv)
     buildBounceTable();
     if (report)
         return printStageReport(stages, solutionsDir) ? 0 : 1;
+    if (toleranceOpt->count() > 0 && jumps) {
+        jumpOptions.tolerance = robust.tolerance;
+        jumpOptions.seed = robust.seed;
+        jumpOptions.progress = robust.progress;
+        if (app.count("--width"))
+            jumpOptions.beamWidth = options.beamWidth;
+        return searchJumpPlans(stages, jumpOptions, outDir, output, partialDir);
+    }
     if (toleranceOpt->count() > 0) {
         if (robust.survivors > robust.particles || app.count("--survivors") == 0)
             robust.survivors = robust.particles;
