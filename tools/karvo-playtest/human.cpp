@@ -94,7 +94,8 @@ PlanRuns shiftPlan(const PlanRuns &runs, int t, uint32_t seed)
 // exit needs a few more frames to get there.
 enum { AFTER_PLAN_FRAMES = 170 };
 
-bool planReachesExit(int stage, const StartVariant &v, const std::vector<FrameKeys> &frames, long *played)
+bool planReachesExit(int stage, const StartVariant &v, const std::vector<FrameKeys> &frames, long *played,
+                     double *endX)
 {
     auto s = std::make_unique<StageState>();
     startVariant(stage, v, *s);
@@ -107,11 +108,15 @@ bool planReachesExit(int stage, const StartVariant &v, const std::vector<FrameKe
         if (events.outcome == StepOutcome::ExitReached || s->ticks.dying) {
             if (played)
                 *played = f + 1;
+            if (endX)
+                *endX = s->player.playerX + s->camera.scrollX;
             return events.outcome == StepOutcome::ExitReached && !s->ticks.dying;
         }
     }
     if (played)
         *played = limit;
+    if (endX)
+        *endX = s->player.playerX + s->camera.scrollX;
     return false;
 }
 
@@ -123,6 +128,19 @@ int shiftedSuccesses(int stage, const PlanRuns &runs, int t, int count, uint32_t
         reached += planReachesExit(stage, StartVariant{}, framesOfRuns(shifted));
     }
     return reached;
+}
+
+std::vector<double> shiftedLosses(int stage, const PlanRuns &runs, int t, int count, uint32_t seed)
+{
+    std::vector<double> where;
+    for (int i = 0; i < count; i++) {
+        PlanRuns shifted = shiftPlan(runs, t, seed * 1000003u + (uint32_t)i);
+        double x = 0;
+        if (!planReachesExit(stage, StartVariant{}, framesOfRuns(shifted), nullptr, &x))
+            where.push_back(x);
+    }
+    std::sort(where.begin(), where.end());
+    return where;
 }
 
 static bool standing(const Player &p)

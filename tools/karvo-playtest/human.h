@@ -36,10 +36,13 @@ PlanRuns shiftPlan(const PlanRuns &runs, int t, uint32_t seed);
 
 // The plan played from the stage start with nothing held after its end;
 // true when the exit is reached (frames counts the frames played).
-bool planReachesExit(int stage, const StartVariant &v, const std::vector<FrameKeys> &frames, long *played = nullptr);
+bool planReachesExit(int stage, const StartVariant &v, const std::vector<FrameKeys> &frames, long *played = nullptr,
+                     double *endX = nullptr);
 
 // Replays of the plan under shifts of up to t frames: how many of `count` reach the exit.
 int shiftedSuccesses(int stage, const PlanRuns &runs, int t, int count, uint32_t seed);
+// The same replays' ends short of the exit: the world x where each was lost, sorted.
+std::vector<double> shiftedLosses(int stage, const PlanRuns &runs, int t, int count, uint32_t seed);
 
 // Frames from the first landing at the start until a player who presses
 // nothing is killed; `limit` when nothing kills them that soon.

@@ -100,6 +100,22 @@ static int searchRobustPlans(const std::vector<int> &stages, RobustOptions optio
     return failures ? 1 : 0;
 }
 
+// Where the shifted replays that missed the exit were lost, as tiles.
+static void printLosses(const std::vector<double> &where)
+{
+    if (where.empty())
+        return;
+    printf("       lost at column (times):");
+    for (size_t i = 0; i < where.size();) {
+        size_t j = i;
+        while (j < where.size() && (int)(where[j] / 8) == (int)(where[i] / 8))
+            j++;
+        printf(" %d (%zu)", (int)(where[i] / 8), j - i);
+        i = j;
+    }
+    printf("\n");
+}
+
 // Plans of jumps and pauses with Right held, written and measured like the swarm's.
 static int searchJumpPlans(const std::vector<int> &stages, JumpPlanOptions options, const std::string &outDir,
                            const std::string &output, const std::string &partialDir)
@@ -132,6 +148,7 @@ static int searchJumpPlans(const std::vector<int> &stages, JumpPlanOptions optio
         printf("%5d  %d  %6ld  %4d  %3d/%d  %3d/%d  %16ld  %7.1f\n", stage, options.tolerance, played,
                keyRunCount(runs), reached, (int)SHIFTED_REPLAYS, other, (int)SHIFTED_REPLAYS, r.framesSimulated,
                r.seconds);
+        printLosses(shiftedLosses(stage, runs, options.tolerance, SHIFTED_REPLAYS, 12));
         fflush(stdout);
         failures += reached < SHIFTED_REPLAYS * 9 / 10;
     }
@@ -177,6 +194,10 @@ int main(int argc, char **argv)
     std::string partialDir;
     app.add_option("--partial", partialDir,
                    "With --tolerance: folder for the plan that got furthest where none reaches the exit (default: stageNN.dmo.furthest beside the output)");
+    int whereTolerance = 0;
+    app.add_option("--where", whereTolerance,
+                   "With --report: the columns where the solution's shifted replays at tolerance T are lost")
+        ->check(CLI::Range(0, 12));
     bool jumps = false;
     JumpPlanOptions jumpOptions;
     app.add_flag("--jumps", jumps,
@@ -212,6 +233,23 @@ int main(int argc, char **argv)
 
     buildTileClassTable();
     buildBounceTable();
+    if (report && app.count("--where")) {
+        // where the shifted replays of each solution are lost at the given tolerance
+        for (int stage : stages) {
+            char name[32];
+            snprintf(name, sizeof name, "/stage%02d.dmo", stage);
+            std::vector<FrameKeys> frames;
+            if (!readDemoPlan(solutionsDir + name, frames)) {
+                fprintf(stderr, "karvo-playtest: cannot read %s%s\n", solutionsDir.c_str(), name);
+                return 1;
+            }
+            PlanRuns runs = runsOfPlan(frames);
+            printf("stage %d at T %d: %d/%d reach the exit\n", stage, whereTolerance,
+                   shiftedSuccesses(stage, runs, whereTolerance, SHIFTED_REPLAYS, 12), (int)SHIFTED_REPLAYS);
+            printLosses(shiftedLosses(stage, runs, whereTolerance, SHIFTED_REPLAYS, 12));
+        }
+        return 0;
+    }
     if (report)
         return printStageReport(stages, solutionsDir) ? 0 : 1;
     if (toleranceOpt->count() > 0 && jumps) {

@@ -10,7 +10,7 @@
 
 enum { REPORT_SEED = 12, MAX_TOLERANCE = 12, NEEDED = SHIFTED_REPLAYS * 9 / 10 };
 
-static bool readPlan(const std::string &path, std::vector<FrameKeys> &frames)
+bool readDemoPlan(const std::string &path, std::vector<FrameKeys> &frames)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -36,7 +36,7 @@ bool printStageReport(const std::vector<int> &stages, const std::string &solutio
         char name[32];
         snprintf(name, sizeof name, "/stage%02d.dmo", stage);
         std::vector<FrameKeys> frames;
-        if (!readPlan(solutionsDir + name, frames)) {
+        if (!readDemoPlan(solutionsDir + name, frames)) {
             printf("| %d | no solution in %s |||||||\n", stage, solutionsDir.c_str());
             allGood = false;
             continue;

@@ -6,3 +6,6 @@
 
 // Prints the table for the stages; false when a solution is missing or fails.
 bool printStageReport(const std::vector<int> &stages, const std::string &solutionsDir);
+// The keys of a stageNN.dmo file; false when it is not one.
+struct FrameKeys;
+bool readDemoPlan(const std::string &path, std::vector<FrameKeys> &frames);
