@@ -274,11 +274,11 @@ bool moveEdge(std::vector<Action> &plan, size_t i, bool release, long delta, lon
 }
 
 // The found plan made steadier: each edge in turn is moved to where most of
-// a second, larger swarm lives through the next few seconds.
-std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> plan, long &simulated)
+// a second, larger swarm reaches the exit.
+std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> plan, long planEnd, long &simulated)
 {
-    const int count = 200;
-    const long horizon = 300, reach = 3;
+    const int count = 120;
+    const long reach = 3;
     const int T = o.tolerance;
     const long gap = std::max(6L, 2L * T + 2);
     const uint32_t seed = o.seed * 7919u + 1000u;
@@ -311,27 +311,25 @@ std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> pla
         }
         frontier = std::max(frontier, to);
     };
-    auto livesThrough = [&](const std::vector<Action> &p, long until) {
-        int lived = 0;
+    auto reachExit = [&](const std::vector<Action> &p) {
+        int reached = 0;
         for (int m = 0; m < count; m++) {
             if (!alive[m])
                 continue;
             MemberKeys keys = keysOf(p, m, seed, T);
             StageState s = states[m];
-            bool ok = true;
-            for (long f = frontier; f < until; f++) {
+            for (long f = frontier; f < planEnd; f++) {
                 StageEvents ev = stepStage(s, keys.at(f));
                 simulated++;
-                if (ev.outcome == StepOutcome::ExitReached && !s.ticks.dying)
-                    break;
-                if (s.ticks.dying) {
-                    ok = false;
+                if (ev.outcome == StepOutcome::ExitReached && !s.ticks.dying) {
+                    reached++;
                     break;
                 }
+                if (s.ticks.dying)
+                    break;
             }
-            lived += ok;
         }
-        return lived;
+        return reached;
     };
     // the edges in the order they come
     std::vector<std::pair<size_t, int>> edges;
@@ -352,7 +350,7 @@ std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> pla
         int lived[2 * reach + 1];
         for (long d = -reach; d <= reach; d++) {
             std::vector<Action> tried = plan;
-            lived[d + reach] = moveEdge(tried, i, e == 1, d, gap) ? livesThrough(tried, edge + T + horizon) : -1;
+            lived[d + reach] = moveEdge(tried, i, e == 1, d, gap) ? reachExit(tried) : -1;
         }
         // ties go to the unmoved edge, then to the smaller move
         long best = 0;
@@ -363,7 +361,7 @@ std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> pla
         if (best != 0)
             moveEdge(plan, i, e == 1, best, gap);
         if (o.progress)
-            fprintf(stderr, "  polish action %zu %s at %ld: moved %+ld, %d of the swarm live on\n", i,
+            fprintf(stderr, "  polish action %zu %s at %ld: moved %+ld, %d of the swarm reach the exit\n", i,
                     e ? "release" : "press", edge, best, lived[best + reach]);
     }
     return plan;
@@ -480,10 +478,10 @@ JumpPlanResult searchJumpPlan(const JumpPlanOptions &o)
                 continue;
             std::vector<Action> plan = n.actions;
             plan.push_back(c.action);
-            if (o.polish)
-                plan = polishPlan(o, plan, search.simulated);
-            // Right held on past the latest member's arrival, whatever the polish moved
+            // Right held on past the latest member's arrival, whatever the polish moves
             long length = std::max(c.full.latestExit + T + 60, search.settleFrame(c.action) + 60);
+            if (o.polish)
+                plan = polishPlan(o, plan, length + 170, search.simulated);
             result.found = true;
             result.keys = keysOfPlan(plan, length);
             result.bestWorldX = 1e6;
