@@ -106,6 +106,22 @@ TEST_F(LevelModel, PatternPassesCutObjectsOutOfTheMap)
         EXPECT_GT(g.y, 200);
 }
 
+// The movement looks only at the bricks near a body: in every built-in stage
+// the range holds exactly the bricks within reach, wherever the body is.
+TEST_F(LevelModel, BricksNearAPlaceAreThoseWithinReach)
+{
+    for (int s = 1; s <= STAGE_COUNT; s++) {
+        beginStage(stage, stageTable[s].block, stageTable[s].length);
+        for (double x = -40.5; x < 8 * 370; x += 5.25) {
+            IndexRange near = bricksNear(level, x, 32);
+            for (int i = 0; i < level.numBricks; i++) {
+                bool within = level.bricks[i].x >= x - 32 && level.bricks[i].x <= x + 32;
+                ASSERT_EQ(within, i >= near.first && i < near.end) << "stage " << s << " x " << x << " brick " << i;
+            }
+        }
+    }
+}
+
 TEST_F(LevelModel, ObjectsBeyondAFullListStayMapTiles)
 {
     int placed = 0;
