@@ -27,11 +27,15 @@ const long PRESS_STEP = 3;   // frames between the press times tried
 const long WINDOW = 100;   // how far past the earliest possible press a candidate may start
 const long WAIT_FRAMES = 60;
 const long COAST = 200;   // frames the swarm runs on after a candidate to see where it ends
+const long STUCK_FRAMES = 30;   // a member whose x has not changed for so long is held by a wall
+const double CLIMB_WEIGHT = 2;   // pixels of way worth one pixel of height climbed
 
 struct Member {
     StageState stage;
     bool alive, atExit;
     long exitFrame;
+    bool airborne = false;   // member 0 in a jump that has not come down yet
+    double fieldRight = 0;   // the play field's right edge when that jump started
 };
 
 struct Node {
@@ -126,6 +130,19 @@ bool standing(const Player &p)
     return p.belowClass == TileClass::Solid && p.playerDy == 0;
 }
 
+// A member that ends against a wall is worth the highest step it stood on on
+// the way, so that a climb up ledges counts as way made before the top is reached.
+double climbedX(const StageState &s, const std::vector<std::pair<double, double>> &stood, double xBefore)
+{
+    double x = worldX(s);
+    if (std::fabs(x - xBefore) > 1 || !standing(s.player))
+        return x;
+    double best = x;
+    for (const auto &p : stood)
+        best = std::max(best, p.first + CLIMB_WEIGHT * (s.player.playerY - p.second));
+    return best;
+}
+
 struct Search {
     const JumpPlanOptions &o;
     long simulated = 0;
@@ -163,11 +180,20 @@ struct Search {
         MemberKeys keys = keysOf(plan, m, o.seed, o.tolerance);
         Member cur = from;
         StageState &s = cur.stage;
-        bool wasStanding = standing(s.player), airborne = false;
-        double fieldRight = 0;
+        bool wasStanding = standing(s.player);
+        // a jump still in the air at the node (a stomp chain) is judged where it lands
+        bool &airborne = cur.airborne;
+        double &fieldRight = cur.fieldRight;
         long end = std::min(settle + COAST, o.maxFrames + 2 * o.tolerance);
         long freeFrom = nextPress(n, plan.back()), free = 0;
+        // where it stood after the candidate, for a swarm that runs on into a wall
+        std::vector<std::pair<double, double>> stood;
+        double xBefore = 0;
         for (long f = n.frame; f < end; f++) {
+            if (f == end - STUCK_FRAMES)
+                xBefore = worldX(s);
+            if (f >= settle && standing(s.player))
+                stood.push_back({worldX(s), s.player.playerY});
             if (keep && f == settle) {
                 *keep = cur;
                 keep = nullptr;
@@ -213,7 +239,7 @@ struct Search {
         }
         if (keep)
             *keep = cur;
-        out.progress = std::min(out.progress, worldX(s));
+        out.progress = std::min(out.progress, climbedX(s, stood, xBefore));
     }
 
     Outcome judge(const Node &n, const Action &a, int count, std::vector<Member> *keep)
