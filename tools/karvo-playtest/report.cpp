@@ -8,7 +8,9 @@
 #include "gameplay/stage_table.h"
 #include "tools/karvo-playtest/human.h"
 
-enum { REPORT_SEED = 12, MAX_TOLERANCE = 12, NEEDED = SHIFTED_REPLAYS * 9 / 10 };
+// The stage test replays with seed 12; seed 77 are timings no search or
+// polish has seen, to tell a tolerant plan from one tuned to its replays.
+enum { REPORT_SEED = 12, OTHER_SEED = 77, MAX_TOLERANCE = 12, NEEDED = SHIFTED_REPLAYS * 9 / 10 };
 
 bool readDemoPlan(const std::string &path, std::vector<FrameKeys> &frames)
 {
@@ -30,8 +32,8 @@ static int timeLeftAt(long frames)
 bool printStageReport(const std::vector<int> &stages, const std::string &solutionsDir)
 {
     bool allGood = true;
-    printf("| Stage | Largest T | Reached at T | Frames | Time left | Key runs | Shortest edge | Start grace | Blind jumps |\n");
-    printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    printf("| Stage | Largest T | Reached at T | Other timings | Frames | Time left | Key runs | Shortest edge | Start grace | Blind jumps |\n");
+    printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int stage : stages) {
         char name[32];
         snprintf(name, sizeof name, "/stage%02d.dmo", stage);
@@ -61,11 +63,12 @@ bool printStageReport(const std::vector<int> &stages, const std::string &solutio
         else
             snprintf(graceText, sizeof graceText, "%ld", grace);
         if (largest < 0)
-            printf("| %d | none | - | %ld | %d | %d | %ld | %s | %zu |\n", stage, played, timeLeftAt(played),
+            printf("| %d | none | - | - | %ld | %d | %d | %ld | %s | %zu |\n", stage, played, timeLeftAt(played),
                    keyRunCount(runs), shortestEdgeGap(runs), graceText, blind);
         else
-            printf("| %d | %d | %d %% | %ld | %d | %d | %ld | %s | %zu |\n", stage, largest, rate, played,
-                   timeLeftAt(played), keyRunCount(runs), shortestEdgeGap(runs), graceText, blind);
+            printf("| %d | %d | %d %% | %d %% | %ld | %d | %d | %ld | %s | %zu |\n", stage, largest, rate,
+                   shiftedSuccesses(stage, runs, largest, SHIFTED_REPLAYS, OTHER_SEED), played, timeLeftAt(played),
+                   keyRunCount(runs), shortestEdgeGap(runs), graceText, blind);
         fflush(stdout);
     }
     return allGood;
