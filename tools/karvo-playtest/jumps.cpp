@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 #include "gameplay/stage_step.h"
+#include "tools/karvo-playtest/human.h"
 #include "tools/karvo-replay/replay.h"
 
 namespace {
@@ -273,9 +274,10 @@ bool moveEdge(std::vector<Action> &plan, size_t i, bool release, long delta, lon
     return true;
 }
 
-// The found plan made steadier: each edge in turn is moved to where most of
-// a second, larger swarm reaches the exit.
-std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> plan, long planEnd, long &simulated)
+// One pass of the polish: each edge in turn is moved to where most of a
+// second, larger swarm reaches the exit; `moved` counts the edges it moved.
+std::vector<Action> polishPass(const JumpPlanOptions &o, std::vector<Action> plan, long planEnd, long &simulated,
+                               int &moved)
 {
     const int count = 120;
     const long reach = 3;
@@ -358,13 +360,46 @@ std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> pla
             if (lived[d + reach] > lived[best + reach] ||
                 (lived[d + reach] == lived[best + reach] && std::labs(d) < std::labs(best)))
                 best = d;
-        if (best != 0)
+        if (best != 0) {
             moveEdge(plan, i, e == 1, best, gap);
+            moved++;
+        }
         if (o.progress)
             fprintf(stderr, "  polish action %zu %s at %ld: moved %+ld, %d of the swarm reach the exit\n", i,
                     e ? "release" : "press", edge, best, lived[best + reach]);
     }
     return plan;
+}
+
+// The found plan made steadier. A moved edge changes what the edges before it
+// meet, so the passes go on until one moves nothing (or the last is done).
+std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> plan, long planEnd, long &simulated)
+{
+    for (int pass = 1; pass <= o.polishPasses; pass++) {
+        int moved = 0;
+        plan = polishPass(o, plan, planEnd, simulated, moved);
+        if (o.progress)
+            fprintf(stderr, "polish pass %d: %d edges moved\n", pass, moved);
+        if (moved == 0)
+            break;
+    }
+    return plan;
+}
+
+// The plan of a demo: Right held from the first frame to the last, its gaps
+// the pauses and the runs of Up the jumps; false for any other plan.
+bool actionsOfKeys(const std::vector<FrameKeys> &frames, std::vector<Action> &plan)
+{
+    PlanRuns runs = runsOfPlan(frames);
+    const std::vector<HeldRun> &right = runs.keys[1];
+    if (!runs.keys[0].empty() || right.empty() || right.front().press != 0 || right.back().release != runs.frames)
+        return false;
+    plan.clear();
+    for (size_t i = 1; i < right.size(); i++)
+        plan.push_back(Action{PAUSE, right[i - 1].release, right[i].press});
+    for (const HeldRun &r : runs.keys[2])
+        plan.push_back(Action{JUMP, r.press, r.release});
+    return true;
 }
 
 }   // namespace
@@ -533,4 +568,15 @@ JumpPlanResult searchJumpPlan(const JumpPlanOptions &o)
     result.framesSimulated = search.simulated;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
+}
+
+bool polishJumpPlan(const JumpPlanOptions &o, std::vector<FrameKeys> &frames, long &simulated)
+{
+    std::vector<Action> plan;
+    if (!actionsOfKeys(frames, plan))
+        return false;
+    long length = (long)frames.size();
+    plan = polishPlan(o, plan, length + 170, simulated);
+    frames = keysOfPlan(plan, length);
+    return true;
 }
