@@ -313,11 +313,14 @@ std::vector<Action> polishPass(const JumpPlanOptions &o, std::vector<Action> pla
         }
         frontier = std::max(frontier, to);
     };
-    auto reachExit = [&](const std::vector<Action> &p) {
-        int reached = 0;
+    // How many living members reach the exit; -1 as soon as fewer than `bar` can.
+    auto reachExit = [&](const std::vector<Action> &p, int bar) {
+        int reached = 0, left = (int)std::count(alive.begin(), alive.end(), 1);
         for (int m = 0; m < count; m++) {
             if (!alive[m])
                 continue;
+            if (reached + left-- < bar)
+                return -1;
             MemberKeys keys = keysOf(p, m, seed, T);
             StageState s = states[m];
             for (long f = frontier; f < planEnd; f++) {
@@ -349,17 +352,18 @@ std::vector<Action> polishPass(const JumpPlanOptions &o, std::vector<Action> pla
         if (edge - reach - T < frontier)
             restart();   // an edge just moved reaches past this one's first frame
         advance(edge - reach - T);
+        // the unmoved edge first, then ever larger moves, each of which must
+        // do better than the best so far: ties go to the smaller move
         int lived[2 * reach + 1];
-        for (long d = -reach; d <= reach; d++) {
-            std::vector<Action> tried = plan;
-            lived[d + reach] = moveEdge(tried, i, e == 1, d, gap) ? reachExit(tried) : -1;
-        }
-        // ties go to the unmoved edge, then to the smaller move
         long best = 0;
-        for (long d = -reach; d <= reach; d++)
-            if (lived[d + reach] > lived[best + reach] ||
-                (lived[d + reach] == lived[best + reach] && std::labs(d) < std::labs(best)))
+        for (long k = 0; k <= 2 * reach; k++) {
+            long d = k % 2 ? -(k + 1) / 2 : k / 2;
+            std::vector<Action> tried = plan;
+            int bar = d == 0 ? 0 : lived[best + reach] + 1;
+            lived[d + reach] = moveEdge(tried, i, e == 1, d, gap) ? reachExit(tried, bar) : -1;
+            if (lived[d + reach] > lived[best + reach])
                 best = d;
+        }
         if (best != 0) {
             moveEdge(plan, i, e == 1, best, gap);
             moved++;
