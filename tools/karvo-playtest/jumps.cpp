@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 #include "gameplay/stage_step.h"
+#include "tools/karvo-playtest/human.h"
 #include "tools/karvo-replay/replay.h"
 
 namespace {
@@ -299,9 +300,10 @@ bool moveEdge(std::vector<Action> &plan, size_t i, bool release, long delta, lon
     return true;
 }
 
-// The found plan made steadier: each edge in turn is moved to where most of
-// a second, larger swarm reaches the exit.
-std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> plan, long planEnd, long &simulated)
+// One pass of the polish: each edge in turn is moved to where most of a
+// second, larger swarm reaches the exit; `moved` counts the edges it moved.
+std::vector<Action> polishPass(const JumpPlanOptions &o, std::vector<Action> plan, long planEnd, long &simulated,
+                               int &moved)
 {
     const int count = 120;
     const long reach = 3;
@@ -337,11 +339,14 @@ std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> pla
         }
         frontier = std::max(frontier, to);
     };
-    auto reachExit = [&](const std::vector<Action> &p) {
-        int reached = 0;
+    // How many living members reach the exit; -1 as soon as fewer than `bar` can.
+    auto reachExit = [&](const std::vector<Action> &p, int bar) {
+        int reached = 0, left = (int)std::count(alive.begin(), alive.end(), 1);
         for (int m = 0; m < count; m++) {
             if (!alive[m])
                 continue;
+            if (reached + left-- < bar)
+                return -1;
             MemberKeys keys = keysOf(p, m, seed, T);
             StageState s = states[m];
             for (long f = frontier; f < planEnd; f++) {
@@ -373,24 +378,58 @@ std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> pla
         if (edge - reach - T < frontier)
             restart();   // an edge just moved reaches past this one's first frame
         advance(edge - reach - T);
+        // the unmoved edge first, then ever larger moves, each of which must
+        // do better than the best so far: ties go to the smaller move
         int lived[2 * reach + 1];
-        for (long d = -reach; d <= reach; d++) {
-            std::vector<Action> tried = plan;
-            lived[d + reach] = moveEdge(tried, i, e == 1, d, gap) ? reachExit(tried) : -1;
-        }
-        // ties go to the unmoved edge, then to the smaller move
         long best = 0;
-        for (long d = -reach; d <= reach; d++)
-            if (lived[d + reach] > lived[best + reach] ||
-                (lived[d + reach] == lived[best + reach] && std::labs(d) < std::labs(best)))
+        for (long k = 0; k <= 2 * reach; k++) {
+            long d = k % 2 ? -(k + 1) / 2 : k / 2;
+            std::vector<Action> tried = plan;
+            int bar = d == 0 ? 0 : lived[best + reach] + 1;
+            lived[d + reach] = moveEdge(tried, i, e == 1, d, gap) ? reachExit(tried, bar) : -1;
+            if (lived[d + reach] > lived[best + reach])
                 best = d;
-        if (best != 0)
+        }
+        if (best != 0) {
             moveEdge(plan, i, e == 1, best, gap);
+            moved++;
+        }
         if (o.progress)
             fprintf(stderr, "  polish action %zu %s at %ld: moved %+ld, %d of the swarm reach the exit\n", i,
                     e ? "release" : "press", edge, best, lived[best + reach]);
     }
     return plan;
+}
+
+// The found plan made steadier. A moved edge changes what the edges before it
+// meet, so the passes go on until one moves nothing (or the last is done).
+std::vector<Action> polishPlan(const JumpPlanOptions &o, std::vector<Action> plan, long planEnd, long &simulated)
+{
+    for (int pass = 1; pass <= o.polishPasses; pass++) {
+        int moved = 0;
+        plan = polishPass(o, plan, planEnd, simulated, moved);
+        if (o.progress)
+            fprintf(stderr, "polish pass %d: %d edges moved\n", pass, moved);
+        if (moved == 0)
+            break;
+    }
+    return plan;
+}
+
+// The plan of a demo: Right held from the first frame to the last, its gaps
+// the pauses and the runs of Up the jumps; false for any other plan.
+bool actionsOfKeys(const std::vector<FrameKeys> &frames, std::vector<Action> &plan)
+{
+    PlanRuns runs = runsOfPlan(frames);
+    const std::vector<HeldRun> &right = runs.keys[1];
+    if (!runs.keys[0].empty() || right.empty() || right.front().press != 0 || right.back().release != runs.frames)
+        return false;
+    plan.clear();
+    for (size_t i = 1; i < right.size(); i++)
+        plan.push_back(Action{PAUSE, right[i - 1].release, right[i].press});
+    for (const HeldRun &r : runs.keys[2])
+        plan.push_back(Action{JUMP, r.press, r.release});
+    return true;
 }
 
 }   // namespace
@@ -559,4 +598,15 @@ JumpPlanResult searchJumpPlan(const JumpPlanOptions &o)
     result.framesSimulated = search.simulated;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
+}
+
+bool polishJumpPlan(const JumpPlanOptions &o, std::vector<FrameKeys> &frames, long &simulated)
+{
+    std::vector<Action> plan;
+    if (!actionsOfKeys(frames, plan))
+        return false;
+    long length = (long)frames.size();
+    plan = polishPlan(o, plan, length + 170, simulated);
+    frames = keysOfPlan(plan, length);
+    return true;
 }

@@ -22,6 +22,7 @@ struct JumpPlanOptions {
     bool progress = false;
     bool showCandidates = false;   // with progress: the best candidates of every step
     bool polish = true;   // each edge of the found plan moved to where a larger swarm does best
+    int polishPasses = 3;   // passes over the edges; the polish stops early when one moves none
 };
 
 struct JumpPlanResult {
@@ -34,3 +35,7 @@ struct JumpPlanResult {
 };
 
 JumpPlanResult searchJumpPlan(const JumpPlanOptions &options);
+
+// The polish alone, on a plan of Right held throughout with jumps and pauses
+// (a found plan, or one polished before); false for a plan of another shape.
+bool polishJumpPlan(const JumpPlanOptions &options, std::vector<FrameKeys> &frames, long &simulated);

@@ -4,6 +4,7 @@
 // With --tolerance it searches plans a person can play; --report measures the
 // shipped solutions.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include "gameplay/level.h"
@@ -116,6 +117,24 @@ static void printLosses(const std::vector<double> &where)
     printf("\n");
 }
 
+// One line for a jump plan: how many shifted replays reach the exit at the
+// test's timings and at others, and where the rest were lost; false below 90 %.
+static bool printJumpPlan(int stage, int tolerance, const std::vector<FrameKeys> &keys, long simulated,
+                          double seconds)
+{
+    PlanRuns runs = runsOfPlan(keys);
+    int reached = shiftedSuccesses(stage, runs, tolerance, SHIFTED_REPLAYS, 12);
+    // timings the search never met, to see whether the plan holds beyond them
+    int other = shiftedSuccesses(stage, runs, tolerance, SHIFTED_REPLAYS, 77);
+    long played = 0;
+    planReachesExit(stage, StartVariant{}, keys, &played);
+    printf("%5d  %d  %6ld  %4d  %3d/%d  %3d/%d  %16ld  %7.1f\n", stage, tolerance, played, keyRunCount(runs), reached,
+           (int)SHIFTED_REPLAYS, other, (int)SHIFTED_REPLAYS, simulated, seconds);
+    printLosses(shiftedLosses(stage, runs, tolerance, SHIFTED_REPLAYS, 12));
+    fflush(stdout);
+    return reached >= SHIFTED_REPLAYS * 9 / 10;
+}
+
 // Plans of jumps and pauses with Right held, written and measured like the swarm's.
 static int searchJumpPlans(const std::vector<int> &stages, JumpPlanOptions options, const std::string &outDir,
                            const std::string &output, const std::string &partialDir)
@@ -136,23 +155,35 @@ static int searchJumpPlans(const std::vector<int> &stages, JumpPlanOptions optio
             failures++;
             continue;
         }
-        std::string path = planPath(stage, outDir, output);
-        if (!writePlan(stage, path, r.keys))
+        if (!writePlan(stage, planPath(stage, outDir, output), r.keys))
             return 1;
-        PlanRuns runs = runsOfPlan(r.keys);
-        int reached = shiftedSuccesses(stage, runs, options.tolerance, SHIFTED_REPLAYS, 12);
-        // timings the search never met, to see whether the plan holds beyond them
-        int other = shiftedSuccesses(stage, runs, options.tolerance, SHIFTED_REPLAYS, 77);
-        long played = 0;
-        planReachesExit(stage, StartVariant{}, r.keys, &played);
-        printf("%5d  %d  %6ld  %4d  %3d/%d  %3d/%d  %16ld  %7.1f\n", stage, options.tolerance, played,
-               keyRunCount(runs), reached, (int)SHIFTED_REPLAYS, other, (int)SHIFTED_REPLAYS, r.framesSimulated,
-               r.seconds);
-        printLosses(shiftedLosses(stage, runs, options.tolerance, SHIFTED_REPLAYS, 12));
-        fflush(stdout);
-        failures += reached < SHIFTED_REPLAYS * 9 / 10;
+        failures += !printJumpPlan(stage, options.tolerance, r.keys, r.framesSimulated, r.seconds);
     }
     return failures ? 1 : 0;
+}
+
+// A written plan polished again (more passes, another seed) and written anew.
+static int polishJumpPlanFile(int stage, JumpPlanOptions options, const std::string &from, const std::string &outDir,
+                              const std::string &output)
+{
+    std::vector<FrameKeys> keys;
+    if (!readDemoPlan(from, keys)) {
+        fprintf(stderr, "karvo-playtest: cannot read %s\n", from.c_str());
+        return 1;
+    }
+    options.stage = stage;
+    auto started = std::chrono::steady_clock::now();
+    long simulated = 0;
+    if (!polishJumpPlan(options, keys, simulated)) {
+        fprintf(stderr, "karvo-playtest: %s is not a plan of Right held throughout with jumps and pauses\n",
+                from.c_str());
+        return 1;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!writePlan(stage, planPath(stage, outDir, output), keys))
+        return 1;
+    printf("stage  T  frames  runs  reached  other seeds   frames simulated  seconds\n");
+    return printJumpPlan(stage, options.tolerance, keys, simulated, seconds) ? 0 : 1;
 }
 
 int main(int argc, char **argv)
@@ -210,6 +241,13 @@ int main(int argc, char **argv)
                  "With --jumps: print the best candidates of every step (what each does to the swarm)");
     bool noPolish = false;
     app.add_flag("--no-polish", noPolish, "With --jumps: hand out the plan as found, without moving its edges");
+    app.add_option("--polish-passes", jumpOptions.polishPasses,
+                   "With --jumps: most passes of the polish over the edges (default 3; it stops when one moves none)")
+        ->check(CLI::Range(1, 20));
+    std::string polishFrom;
+    app.add_option("--polish", polishFrom,
+                   "With --jumps and one --stage: polish this written plan (Right held, jumps and pauses) and write it anew")
+        ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
     jumpOptions.polish = !noPolish;
     if (stages.empty())
@@ -258,6 +296,13 @@ int main(int argc, char **argv)
         jumpOptions.progress = robust.progress;
         if (app.count("--width"))
             jumpOptions.beamWidth = options.beamWidth;
+        if (!polishFrom.empty()) {
+            if (stages.size() != 1) {
+                fprintf(stderr, "karvo-playtest: --polish needs exactly one --stage\n");
+                return 2;
+            }
+            return polishJumpPlanFile(stages[0], jumpOptions, polishFrom, outDir, output);
+        }
         return searchJumpPlans(stages, jumpOptions, outDir, output, partialDir);
     }
     if (toleranceOpt->count() > 0) {
