@@ -174,6 +174,7 @@ std::vector<long> blindJumps(int stage, const std::vector<FrameKeys> &frames)
     bool wasStanding = false, airborne = false;
     long takeoff = 0;
     double fieldRight = 0;   // world x of the play field's right edge at takeoff
+    double lastDy = 0;
     for (long f = 0; f < (long)frames.size(); f++) {
         StageKeys keys{frames[f].left != 0, frames[f].right != 0, frames[f].up != 0, false, false};
         StageEvents events = stepStage(*s, keys);
@@ -181,7 +182,11 @@ std::vector<long> blindJumps(int stage, const std::vector<FrameKeys> &frames)
             break;
         const Player &p = s->player;
         bool now = standing(p);
-        if (wasStanding && !now && p.playerDy < 0) {
+        // a jump from the ground, a stomp's bounce or a jump the moment a foot
+        // touches: each is a new choice, made with what the screen shows then
+        bool kicked = p.playerDy < 0 && p.playerDy < lastDy - 1;
+        lastDy = p.playerDy;
+        if ((wasStanding && !now && p.playerDy < 0) || (!now && kicked)) {
             airborne = true;
             takeoff = f;
             fieldRight = s->camera.scrollX + 320;
