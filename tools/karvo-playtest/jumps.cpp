@@ -463,7 +463,6 @@ JumpPlanResult searchJumpPlan(const JumpPlanOptions &o)
     }
     std::vector<Node> beam;
     beam.push_back(std::move(root));
-    const Node *furthest = nullptr;
     std::vector<Action> furthestPlan;
     long furthestLength = 0;
 
@@ -577,8 +576,6 @@ JumpPlanResult searchJumpPlan(const JumpPlanOptions &o)
             child.lost = n.lost + c.full.lost;
             child.windowEnd = c.full.windowEnd;
             child.progress = c.full.progress;
-            Outcome again;
-            again.progress = 1e9;
             search.judge(n, c.action, o.members, &child.members);
             next.push_back(std::move(child));
         }
@@ -592,7 +589,6 @@ JumpPlanResult searchJumpPlan(const JumpPlanOptions &o)
             fprintf(stderr, "stage %d T %d: %zu actions, frame %ld, swarm runs on to x %.0f, %d lost, %zu nodes\n",
                     o.stage, T, beam[0].actions.size(), beam[0].frame, beam[0].progress, beam[0].lost, beam.size());
     }
-    (void)furthest;
     if (!result.found && furthestLength > 0)
         result.furthestKeys = keysOfPlan(furthestPlan, furthestLength + COAST);
     result.framesSimulated = search.simulated;
