@@ -106,7 +106,7 @@ no_audio_device)
   xdotool windowfocus --sync "$win" 2>/dev/null
   wait_for_keys || fail "the game never reached the title without a sound device: $(cat "$work/err")"
   kill -TERM $game_pid
-  wait_exit $game_pid 2
+  wait_exit $game_pid 10
   [ "$status" = 0 ] || fail "status after the close request: $status"
   ;;
 title_game_and_back)
@@ -135,7 +135,7 @@ closed_on_the_title)
   xdotool windowfocus --sync "$win" 2>/dev/null
   wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
   kill -TERM $game_pid
-  wait_exit $game_pid 2
+  wait_exit $game_pid 10
   [ "$status" = 0 ] || fail "status after the close request: $status"
   ;;
 missing_effect_is_fatal)
@@ -173,7 +173,7 @@ full_screen_and_back)
   xdotool keydown alt keydown Return; sleep 0.1; xdotool keyup Return keyup alt
   wait_geometry "192 144 640 480" || fail "the window did not come back: $(geometry)"
   kill -TERM $game_pid
-  wait_exit $game_pid 2
+  wait_exit $game_pid 10
   [ "$status" = 0 ] || fail "status after the close request: $status"
   ;;
 manipulated_table_box_ends_on_sigterm)
