@@ -65,6 +65,19 @@ static bool writePlan(int stage, const std::string &path, const std::vector<Fram
     return false;
 }
 
+// A search without a plan: how far it got, and the furthest try written to
+// be looked at where its swarm is lost.
+static void tellNoPlan(int stage, int tolerance, double bestX, double seconds, const std::vector<FrameKeys> &furthest,
+                       const std::string &outDir, const std::string &output, const std::string &partialDir)
+{
+    printf("%5d  %d  no plan found (got to x %.0f, %.1f s)\n", stage, tolerance, bestX, seconds);
+    if (!furthest.empty())
+        writePlan(stage,
+                  partialDir.empty() ? planPath(stage, outDir, output) + ".furthest" : planPath(stage, partialDir, ""),
+                  furthest);
+    fflush(stdout);
+}
+
 // Plans a person can play, written as the stages' demo files and measured.
 static int searchRobustPlans(const std::vector<int> &stages, RobustOptions options, const std::string &outDir,
                              const std::string &output, const std::string &partialDir)
@@ -75,14 +88,7 @@ static int searchRobustPlans(const std::vector<int> &stages, RobustOptions optio
         options.stage = stage;
         RobustResult r = searchRobustPlan(options);
         if (!r.found) {
-            printf("%5d  %d  no plan found (got to x %.0f, %.1f s)\n", stage, options.tolerance, r.bestWorldX,
-                   r.seconds);
-            // the furthest try, to be looked at where its swarm is lost
-            if (!r.furthestKeys.empty())
-                writePlan(stage, partialDir.empty() ? planPath(stage, outDir, output) + ".furthest"
-                                                    : planPath(stage, partialDir, ""),
-                          r.furthestKeys);
-            fflush(stdout);
+            tellNoPlan(stage, options.tolerance, r.bestWorldX, r.seconds, r.furthestKeys, outDir, output, partialDir);
             failures++;
             continue;
         }
@@ -145,13 +151,7 @@ static int searchJumpPlans(const std::vector<int> &stages, JumpPlanOptions optio
         options.stage = stage;
         JumpPlanResult r = searchJumpPlan(options);
         if (!r.found) {
-            printf("%5d  %d  no plan found (got to x %.0f, %.1f s)\n", stage, options.tolerance, r.bestWorldX,
-                   r.seconds);
-            if (!r.furthestKeys.empty())
-                writePlan(stage, partialDir.empty() ? planPath(stage, outDir, output) + ".furthest"
-                                                    : planPath(stage, partialDir, ""),
-                          r.furthestKeys);
-            fflush(stdout);
+            tellNoPlan(stage, options.tolerance, r.bestWorldX, r.seconds, r.furthestKeys, outDir, output, partialDir);
             failures++;
             continue;
         }
