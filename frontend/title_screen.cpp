@@ -47,6 +47,7 @@ static void enterTitleScreen(Level &level, const uint8_t *map, int32_t length)
         memcpy(level.levelBuffer, map, length);
     level.numEnemies = 0;
     level.numGems = level.numBonusBlocks = level.numBricks = level.numLedges = 0;
+    level.numBonusRuns = 0;
     scanPattern(level, SCAN_GEMS);
     scanPattern(level, SCAN_BONUS_BLOCKS);
     scanPattern(level, SCAN_BRICKS);

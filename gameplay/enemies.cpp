@@ -59,15 +59,18 @@ static EnemySenses senseEnemy(const Level &level, const EnemyRecord &e)
         if (std::fabs(x - b) < 24 && std::fabs(y - o.y) < e.height)
             s.right = s.left = true;
     }
-    for (int i = 0; i < level.numBonusBlocks; i++) {
-        const MapObject &o = level.bonusBlocks[i];
-        double b = o.x;
-        if (std::fabs(x - b) < 12 && std::fabs(y + 18 - o.y) < 8)
-            s.below = true;
-        if (x + 20 <= b && b <= x + 24 && o.y - 6 <= y && y <= o.y)
-            s.right = true;
-        if (x - 24 <= b && b <= x - 20 && o.y - 6 <= y && y <= o.y + 16)
-            s.left = true;
+    BonusRanges nearBlocks = bonusBlocksNear(level, x, 32);
+    for (int r = 0; r < nearBlocks.count; r++) {
+        for (int i = nearBlocks.runs[r].first; i < nearBlocks.runs[r].end; i++) {
+            const MapObject &o = level.bonusBlocks[i];
+            double b = o.x;
+            if (std::fabs(x - b) < 12 && std::fabs(y + 18 - o.y) < 8)
+                s.below = true;
+            if (x + 20 <= b && b <= x + 24 && o.y - 6 <= y && y <= o.y)
+                s.right = true;
+            if (x - 24 <= b && b <= x - 20 && o.y - 6 <= y && y <= o.y + 16)
+                s.left = true;
+        }
     }
     for (int i = 0; i < level.numLedges; i++) {
         const MapObject &o = level.crumblingLedges[i];

@@ -126,16 +126,37 @@ void scanPattern(Level &level, ScanPattern pattern)
         o.state = rule.state;
         o.flag = rule.flag;
     }
+    if (list == level.bonusBlocks && level.numBonusRuns < 3)
+        level.bonusRunEnds[level.numBonusRuns++] = *count;
+}
+
+// Indices, counted from list, of the objects in [from, to) whose x lies within
+// reach of x; that stretch must run left to right.
+static IndexRange sortedRunNear(const MapObject *list, int32_t from, int32_t to, double x, double reach)
+{
+    auto leftOf = [](const MapObject &o, double v) { return o.x < v; };
+    auto notRightOf = [](double v, const MapObject &o) { return v < o.x; };
+    const MapObject *first = std::lower_bound(list + from, list + to, x - reach, leftOf);
+    const MapObject *last = std::upper_bound(first, list + to, x + reach, notRightOf);
+    return IndexRange{(int32_t)(first - list), (int32_t)(last - list)};
 }
 
 IndexRange bricksNear(const Level &level, double x, double reach)
 {
-    const MapObject *begin = level.bricks, *end = level.bricks + level.numBricks;
-    auto leftOf = [](const MapObject &o, double v) { return o.x < v; };
-    auto notRightOf = [](double v, const MapObject &o) { return v < o.x; };
-    const MapObject *first = std::lower_bound(begin, end, x - reach, leftOf);
-    const MapObject *last = std::upper_bound(first, end, x + reach, notRightOf);
-    return IndexRange{(int32_t)(first - begin), (int32_t)(last - begin)};
+    return sortedRunNear(level.bricks, 0, level.numBricks, x, reach);
+}
+
+BonusRanges bonusBlocksNear(const Level &level, double x, double reach)
+{
+    BonusRanges r{};
+    int32_t from = 0;
+    for (int32_t k = 0; k < level.numBonusRuns && k < 3; k++) {
+        int32_t to = std::min(std::max(level.bonusRunEnds[k], from), level.numBonusBlocks);
+        r.runs[r.count++] = sortedRunNear(level.bonusBlocks, from, to, x, reach);
+        from = to;
+    }
+    r.runs[r.count++] = IndexRange{from, std::max(from, level.numBonusBlocks)};
+    return r;
 }
 
 // Every flying-gem slot free.
@@ -158,6 +179,7 @@ void loadLevel(Level &level, uint32_t &random, const uint8_t *block, int32_t len
     level.blockLength = length;
     loadEnemies(level, random);
     level.numGems = level.numBonusBlocks = level.numBricks = level.numLedges = 0;
+    level.numBonusRuns = 0;
     for (int pass = SCAN_GEMS; pass <= SCAN_LEDGES; pass++)
         scanPattern(level, (ScanPattern)pass);
     clearFlyingGems(level);

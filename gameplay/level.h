@@ -63,6 +63,10 @@ struct Level {
     int32_t numGems;
     MapObject bonusBlocks[MAX_BONUS_BLOCKS];
     int32_t numBonusBlocks;
+    // Where each bonus-block pass (plain, spent, power-up) stopped; blocks past
+    // the last recorded end were added by hand and are in no order.
+    int32_t bonusRunEnds[3];
+    int32_t numBonusRuns;
     MapObject bricks[MAX_BRICKS];
     int32_t numBricks;
     MapObject crumblingLedges[MAX_LEDGES];
@@ -112,6 +116,13 @@ struct IndexRange {
     int32_t first, end;
 };
 IndexRange bricksNear(const Level &level, double x, double reach);
+// The same for the bonus blocks: each pass of the scan runs left to right on its
+// own, so there is one range per pass, then any blocks added after the scan.
+struct BonusRanges {
+    IndexRange runs[4];
+    int32_t count;
+};
+BonusRanges bonusBlocksNear(const Level &level, double x, double reach);
 // Pointer to the map for the renderer: byte 25c + r is column c, row r.
 inline const uint8_t *levelMap(const Level &level)
 {

@@ -72,18 +72,21 @@ void collectAndHit(StageState &st)
             playEffect(st, EFFECT_STAR, 29, 12000);
         }
     }
-    for (int i = 0; i < level.numBonusBlocks; i++) {
-        MapObject &o = level.bonusBlocks[i];
-        double s = o.x - scrollX;
-        if (o.state < 10 && X - 24 <= s && s <= X + 18 && Y - 14 <= o.y && o.y <= Y + 12 && st.player.playerDy <= 0) {
-            game.score += 90;
-            game.gemCount += 1;
-            o.state = 10;
-            extraLifeForBonusBlock(game);
-            playEffect(st, EFFECT_STAR, 29, 12000);
-            launchFlyingGem(level, o);
-            if (o.flag == 1)
-                releasePowerUp(level, o);
+    BonusRanges nearBlocks = bonusBlocksNear(level, X + scrollX, 32);
+    for (int r = 0; r < nearBlocks.count; r++) {
+        for (int i = nearBlocks.runs[r].first; i < nearBlocks.runs[r].end; i++) {
+            MapObject &o = level.bonusBlocks[i];
+            double s = o.x - scrollX;
+            if (o.state < 10 && X - 24 <= s && s <= X + 18 && Y - 14 <= o.y && o.y <= Y + 12 && st.player.playerDy <= 0) {
+                game.score += 90;
+                game.gemCount += 1;
+                o.state = 10;
+                extraLifeForBonusBlock(game);
+                playEffect(st, EFFECT_STAR, 29, 12000);
+                launchFlyingGem(level, o);
+                if (o.flag == 1)
+                    releasePowerUp(level, o);
+            }
         }
     }
     if (game.powerLevel <= 0)

@@ -104,14 +104,17 @@ static void probeObjects(StageState &st)
         if (s + 1 <= X && X <= s + 19 && o.y - 22 <= Y && Y <= o.y + 11)
             player.leftClass = TileClass::Solid;
     }
-    for (int i = 0; i < level.numBonusBlocks; i++) {
-        const MapObject &o = level.bonusBlocks[i];
-        double s = o.x - scrollX;
-        probeBlockTopAndBottom(player, o, s);
-        if (s - 20 <= X && X <= s + 2 && o.y - 23 <= Y && Y <= o.y + 11)
-            player.rightClass = TileClass::Solid;
-        if (s <= X && X <= s + 19 && o.y - 23 <= Y && Y <= o.y + 11)
-            player.leftClass = TileClass::Solid;
+    BonusRanges nearBlocks = bonusBlocksNear(level, X + scrollX, 32);
+    for (int r = 0; r < nearBlocks.count; r++) {
+        for (int i = nearBlocks.runs[r].first; i < nearBlocks.runs[r].end; i++) {
+            const MapObject &o = level.bonusBlocks[i];
+            double s = o.x - scrollX;
+            probeBlockTopAndBottom(player, o, s);
+            if (s - 20 <= X && X <= s + 2 && o.y - 23 <= Y && Y <= o.y + 11)
+                player.rightClass = TileClass::Solid;
+            if (s <= X && X <= s + 19 && o.y - 23 <= Y && Y <= o.y + 11)
+                player.leftClass = TileClass::Solid;
+        }
     }
     for (int i = 0; i < level.numLedges; i++)
         if (ledgeUnderfoot(player, level.crumblingLedges[i], level.crumblingLedges[i].x - scrollX))

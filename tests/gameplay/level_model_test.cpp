@@ -2,6 +2,8 @@
 #include "tests/gameplay/gameplay_fixture.h"
 #include "gameplay/stage_table.h"
 
+#include <vector>
+
 using LevelModel = GameplayTest;
 
 TEST_F(LevelModel, EnemyEntriesBecomeRecordsInHeaderOrder)
@@ -106,18 +108,31 @@ TEST_F(LevelModel, PatternPassesCutObjectsOutOfTheMap)
         EXPECT_GT(g.y, 200);
 }
 
-// The movement looks only at the bricks near a body: in every built-in stage
-// the range holds exactly the bricks within reach, wherever the body is.
-TEST_F(LevelModel, BricksNearAPlaceAreThoseWithinReach)
+// The movement looks only at the bricks and bonus blocks near a body: in every
+// built-in stage the ranges hold exactly the objects within reach, wherever the
+// body is, the bonus blocks once each and in list order, a block added after
+// the scan (as a hit block is in the previews) included.
+TEST_F(LevelModel, ObjectsNearAPlaceAreThoseWithinReach)
 {
     for (int s = 1; s <= STAGE_COUNT; s++) {
         beginStage(stage, stageTable[s].block, stageTable[s].length);
+        level.bonusBlocks[level.numBonusBlocks++] = MapObject{8 * (s * 17 % 300), 64, 10, 0};
         for (double x = -40.5; x < 8 * 370; x += 5.25) {
             IndexRange near = bricksNear(level, x, 32);
             for (int i = 0; i < level.numBricks; i++) {
                 bool within = level.bricks[i].x >= x - 32 && level.bricks[i].x <= x + 32;
                 ASSERT_EQ(within, i >= near.first && i < near.end) << "stage " << s << " x " << x << " brick " << i;
             }
+            std::vector<int> seen, wanted;
+            BonusRanges blocks = bonusBlocksNear(level, x, 32);
+            for (int r = 0; r < blocks.count; r++)
+                for (int i = blocks.runs[r].first; i < blocks.runs[r].end; i++)
+                    if (level.bonusBlocks[i].x >= x - 32 && level.bonusBlocks[i].x <= x + 32)
+                        seen.push_back(i);
+            for (int i = 0; i < level.numBonusBlocks; i++)
+                if (level.bonusBlocks[i].x >= x - 32 && level.bonusBlocks[i].x <= x + 32)
+                    wanted.push_back(i);
+            ASSERT_EQ(seen, wanted) << "stage " << s << " x " << x;
         }
     }
 }

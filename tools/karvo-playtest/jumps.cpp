@@ -301,7 +301,8 @@ bool moveEdge(std::vector<Action> &plan, size_t i, bool release, long delta, lon
 }
 
 // One pass of the polish: each edge in turn is moved to where most of a
-// second, larger swarm reaches the exit; `moved` counts the edges it moved.
+// second, larger swarm reaches the exit and no jump becomes blind; `moved`
+// counts the edges it moved.
 std::vector<Action> polishPass(const JumpPlanOptions &o, std::vector<Action> plan, long planEnd, long &simulated,
                                int &moved)
 {
@@ -387,6 +388,9 @@ std::vector<Action> polishPass(const JumpPlanOptions &o, std::vector<Action> pla
             std::vector<Action> tried = plan;
             int bar = d == 0 ? 0 : lived[best + reach] + 1;
             lived[d + reach] = moveEdge(tried, i, e == 1, d, gap) ? reachExit(tried, bar) : -1;
+            // a move may not make a jump land where the screen did not show at takeoff
+            if (lived[d + reach] > lived[best + reach] && !blindJumps(o.stage, keysOfPlan(tried, planEnd)).empty())
+                lived[d + reach] = -1;
             if (lived[d + reach] > lived[best + reach])
                 best = d;
         }

@@ -194,7 +194,8 @@ int main(int argc, char **argv)
     std::vector<std::string> variantTexts;
     SearchOptions options;
     app.add_option("--stage", stages, "Stages to solve (default: all 19)")->check(CLI::Range(1, 19));
-    app.add_option("--out", outDir, "Folder for stageNN.dmo (default: the current folder)");
+    // folders are checked before a search of minutes, not when its plan is written
+    app.add_option("--out", outDir, "Folder for stageNN.dmo (default: the current folder)")->check(CLI::ExistingDirectory);
     app.add_option("--output", output, "File name for the demo of a single stage");
     app.add_option("--variant", variantTexts,
                    "POWER:RNGSKIP start that the keys must also work from (repeatable; default 0:0)");
@@ -224,7 +225,8 @@ int main(int argc, char **argv)
         ->check(CLI::Range(0, 1000));
     std::string partialDir;
     app.add_option("--partial", partialDir,
-                   "With --tolerance: folder for the plan that got furthest where none reaches the exit (default: stageNN.dmo.furthest beside the output)");
+                   "With --tolerance: folder for the plan that got furthest where none reaches the exit (default: stageNN.dmo.furthest beside the output)")
+        ->check(CLI::ExistingDirectory);
     int whereTolerance = 0;
     app.add_option("--where", whereTolerance,
                    "With --report: the columns where the solution's shifted replays at tolerance T are lost")
