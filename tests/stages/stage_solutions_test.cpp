@@ -141,7 +141,7 @@ static int requiredTolerance(int stage)
 // table shows what each allows). Every other stage is held to its tolerance.
 static bool awaitsRetuning(int stage)
 {
-    return stage == 4 || stage == 5 || stage == 15;
+    return stage == 5 || stage == 15;
 }
 
 TEST_F(StageSolutions, EverySolutionPlaysWithHumanTiming)
