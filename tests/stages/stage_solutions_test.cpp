@@ -136,19 +136,9 @@ static int requiredTolerance(int stage)
     return stage <= 6 ? 4 : stage <= 13 ? 3 : 2;
 }
 
-// These stages still carry the frame-exact plans of the old search: their
-// layouts await the retuning the jump planner asks for (the level README's
-// table shows what each allows). Every other stage is held to its tolerance.
-static bool awaitsRetuning(int stage)
-{
-    return stage == 4;
-}
-
 TEST_F(StageSolutions, EverySolutionPlaysWithHumanTiming)
 {
     for (int s = 1; s <= STAGE_COUNT; s++) {
-        if (awaitsRetuning(s))
-            continue;
         SCOPED_TRACE("stage " + std::to_string(s));
         std::vector<FrameKeys> plan = solutionPlan(s);
         PlanRuns runs = runsOfPlan(plan);
