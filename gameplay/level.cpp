@@ -141,12 +141,12 @@ static IndexRange sortedRunNear(const MapObject *list, int32_t from, int32_t to,
     return IndexRange{(int32_t)(first - list), (int32_t)(last - list)};
 }
 
-IndexRange bricksNear(const Level &level, double x, double reach)
+IndexRange searchBricksNear(const Level &level, double x, double reach)
 {
     return sortedRunNear(level.bricks, 0, level.numBricks, x, reach);
 }
 
-BonusRanges bonusBlocksNear(const Level &level, double x, double reach)
+BonusRanges searchBonusBlocksNear(const Level &level, double x, double reach)
 {
     BonusRanges r{};
     int32_t from = 0;

@@ -110,19 +110,34 @@ inline TileClass tileClassAt(const Level &level, int32_t column, int32_t row)
     return tileClassTable[tileAt(level, column, row)];
 }
 // The bricks are cut out of the map column by column, so their list runs
-// left to right and the movement need look only at those near a body: the
-// index range of the bricks whose left edge lies within `reach` of x.
+// left to right and the movement need look only at those near a body: an
+// index range holding every brick whose left edge lies within `reach` of x.
+// A short list is handed out whole: walking it costs less than searching it,
+// and the callers test every object they are given anyway.
 struct IndexRange {
     int32_t first, end;
 };
-IndexRange bricksNear(const Level &level, double x, double reach);
+enum { SHORT_OBJECT_LIST = 48 };
+IndexRange searchBricksNear(const Level &level, double x, double reach);
+inline IndexRange bricksNear(const Level &level, double x, double reach)
+{
+    if (level.numBricks <= SHORT_OBJECT_LIST)
+        return IndexRange{0, level.numBricks};
+    return searchBricksNear(level, x, reach);
+}
 // The same for the bonus blocks: each pass of the scan runs left to right on its
 // own, so there is one range per pass, then any blocks added after the scan.
 struct BonusRanges {
     IndexRange runs[4];
     int32_t count;
 };
-BonusRanges bonusBlocksNear(const Level &level, double x, double reach);
+BonusRanges searchBonusBlocksNear(const Level &level, double x, double reach);
+inline BonusRanges bonusBlocksNear(const Level &level, double x, double reach)
+{
+    if (level.numBonusBlocks <= SHORT_OBJECT_LIST)
+        return BonusRanges{{IndexRange{0, level.numBonusBlocks}}, 1};
+    return searchBonusBlocksNear(level, x, reach);
+}
 // Pointer to the map for the renderer: byte 25c + r is column c, row r.
 inline const uint8_t *levelMap(const Level &level)
 {
