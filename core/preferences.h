@@ -46,6 +46,8 @@ struct ActionBinding {
 // The game speeds KarvoSetup offers; --speed and the file take any whole percent from 50 to 100.
 constexpr int gameSpeeds[] = {100, 90, 80, 70, 60, 50};
 constexpr int minGameSpeed = 50;
+// The game's designed pace: steps a second at 100 %.
+constexpr double fullSpeedStepsPerSecond = 85.0;
 
 struct Preferences {
     ActionBinding bindings[ACTION_COUNT];

@@ -32,6 +32,10 @@ struct Headless {
     int eventCount;
     HeadlessMessageBox boxes[8];
     int boxCount;
+    bool unfocused;                 // the window has lost the keyboard (false: it has it)
+    double stepsPerSecond;          // what the game asked of the pacing (85 at full speed)
+    PlatKeyChord quitKeys[2];       // what the game told the platform
+    PlatKeyChord fullscreenKeys[2];
 };
 
 extern Headless headless;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include "core/key_names.h"
 
 Headless headless;
 
@@ -83,6 +85,32 @@ void platPaceFrame()
 }
 
 void platSetExtraPresentTime(double) {}
+
+void platSetStepsPerSecond(double steps)
+{
+    headless.stepsPerSecond = steps;
+}
+
+bool platWindowHasFocus()
+{
+    return !headless.unfocused;
+}
+
+void platSetShellKeys(const PlatKeyChord quit[2], const PlatKeyChord fullscreen[2])
+{
+    for (int i = 0; i < 2; i++) {
+        headless.quitKeys[i] = quit[i];
+        headless.fullscreenKeys[i] = fullscreen[i];
+    }
+}
+
+// Without a keyboard layout to ask, a key is called by its place.
+const char *platKeyDisplayName(int dik)
+{
+    static std::string name;
+    name = keyName(dik);
+    return name.c_str();
+}
 
 int platPicturesShown()
 {

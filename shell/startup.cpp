@@ -3,6 +3,7 @@
 #include "c64/sid_player.h"
 #include "core/game_state.h"
 #include "core/paths.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/font.h"
@@ -14,11 +15,14 @@
 #include "frontend/highscores.h"
 #include "frontend/level_loop.h"
 #include "frontend/music.h"
+#include "frontend/practice_screen.h"
 #include "frontend/samples.h"
+#include "frontend/sound_volumes.h"
 #include "frontend/stage_play.h"
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
 #include "gameplay/stage_table.h"
+#include "platform/platform.h"
 #include "shell/game_flow.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
@@ -76,6 +80,7 @@ void connectScreens()
     flowHooks.playStage = playStage;
     flowHooks.hallOfFame = runHallOfFame;
     flowHooks.loadWorld = loadWorldGraphics;
+    flowHooks.practiceAgain = askPracticeAgain;
     installExitHandlers();
     afterGameOver = runHallOfFame;
     shutdownHooks.stopSidPlayer = stopSidPlayer;
@@ -84,12 +89,50 @@ void connectScreens()
         shell.gameFlow = runGameFlow;
 }
 
+static int speedOfThisRun;
+
+void chooseForThisRun(int speedPercent, int practiceStage)
+{
+    speedOfThisRun = speedPercent;
+    practiceStageFirst = practiceStage;
+}
+
+void readPreferences()
+{
+    preferences = readPreferencesFile(preferencesFileName);
+    if (speedOfThisRun)
+        preferences.speedPercent = speedOfThisRun;
+}
+
+// Before the window opens: the platform acts on the quit and full-screen keys itself.
+static void applyPlatformPreferences()
+{
+    PlatKeyChord quit[2], fullscreen[2];
+    for (int i = 0; i < KEYS_PER_ACTION; i++) {
+        const KeyBinding &q = preferences.bindings[ACTION_QUIT].keys[i];
+        const KeyBinding &f = preferences.bindings[ACTION_FULLSCREEN].keys[i];
+        quit[i] = PlatKeyChord{q.dik, q.alt};
+        fullscreen[i] = PlatKeyChord{f.dik, f.alt};
+    }
+    platSetShellKeys(quit, fullscreen);
+    platSetStepsPerSecond(fullSpeedStepsPerSecond * preferences.speedPercent / 100.0);
+}
+
+// Once the sound kit runs: the player's volumes, and the mute key.
+void applyPreferences()
+{
+    applySoundVolumes();
+    onMuteKey = toggleMute;
+}
+
 // Start-up, then messages until the game ends
 int gameMain()
 {
     resetGameState();
     connectScreens();
     readSettingsAndHighscores();
+    readPreferences();
+    applyPlatformPreferences();
     if (!setupDisplay(settings.displayOverride))
         return 0;
     shell.windowExists = true;
@@ -97,6 +140,7 @@ int gameMain()
     initInput();
     startSoundKit();
     loadSoundEffects();
+    applyPreferences();
     startSidPlayer();
     return runMainLoop();
 }

@@ -74,3 +74,5 @@ void soundSetStreamSource(SoundStreamRender render, void *user);
 int soundOutputRate();
 uint64_t soundFramesMixed();                    // output frames mixed so far (the stream clock)
 void soundRender(int16_t *stereo, int frames);  // mixes the next frames (tools, tests; see above)
+void soundSetVolumes(int musicPercent, int effectsPercent, int streamPercent);
+void soundSetMuted(bool muted);
