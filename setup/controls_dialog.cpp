@@ -1,5 +1,8 @@
 #include "setup/controls_dialog.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -134,11 +137,17 @@ void ControlsDialog::createControls()
     side->Add(volumeBox, 0, wxEXPAND | wxBOTTOM, 8);
 
     auto *speedBox = new wxStaticBoxSizer(wxVERTICAL, this, "Game speed");
+    // The offered speeds, and a speed the file was given by hand, so that OK keeps it.
+    speedValues.assign(std::begin(gameSpeeds), std::end(gameSpeeds));
+    if (std::find(speedValues.begin(), speedValues.end(), prefs.speedPercent) == speedValues.end())
+        speedValues.insert(std::upper_bound(speedValues.begin(), speedValues.end(), prefs.speedPercent,
+                                            std::greater<int>()),
+                           prefs.speedPercent);
     wxArrayString speeds;
     int chosen = 0;
-    for (size_t i = 0; i < std::size(gameSpeeds); i++) {
-        speeds.Add(wxString::Format(gameSpeeds[i] == 100 ? "%d %% (normal)" : "%d %%", gameSpeeds[i]));
-        if (gameSpeeds[i] == prefs.speedPercent)
+    for (size_t i = 0; i < speedValues.size(); i++) {
+        speeds.Add(wxString::Format(speedValues[i] == 100 ? "%d %% (normal)" : "%d %%", speedValues[i]));
+        if (speedValues[i] == prefs.speedPercent)
             chosen = static_cast<int>(i);
     }
     speedChoice = new wxChoice(speedBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, speeds);
@@ -289,7 +298,7 @@ void ControlsDialog::onOk()
     prefs.musicVolume = musicSlider->GetValue();
     prefs.effectsVolume = effectsSlider->GetValue();
     prefs.c64Volume = c64Slider->GetValue();
-    prefs.speedPercent = gameSpeeds[speedChoice->GetSelection()];
+    prefs.speedPercent = speedValues[static_cast<size_t>(speedChoice->GetSelection())];
     EndModal(wxID_OK);
 }
 

@@ -2,6 +2,8 @@
 // volumes and the game speed, edited on a copy of the preferences.
 #pragma once
 
+#include <vector>
+
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
@@ -45,6 +47,7 @@ private:
     wxSlider *effectsSlider = nullptr;
     wxSlider *c64Slider = nullptr;
     wxChoice *speedChoice = nullptr;
+    std::vector<int> speedValues;   // the speed list's percentages, fastest first
 
     // The slot waiting for a key, while one does.
     wxTimer captureTimer;

@@ -523,9 +523,14 @@ TEST_F(SetupWindow, ControlsPageBindsByPositionRefusesAKeyInUseAndKeepsTheBindin
     EXPECT_EQ(readBytes(settingsFile()), "\x00\x00\x00"s);
 
     // Opened again, the dialog knows Jump's key: Walk left may not take it, but another.
+    // Then a waiting slot takes any key: Leave the stage gets Backspace and Escape.
+    // Delete on a slot removes its key: Continue loses Right Ctrl.
     ASSERT_NE(openSetup(), "");
     ASSERT_NE(openControls(), "");
-    pressKeys({"Tab", "space", "z", "space", "y", "alt+o"});
+    pressKeys({"Tab", "space", "z", "space", "y"});
+    pressKeys(std::vector<std::string>(11, "Tab"));   // from Walk left's second key to Leave's first
+    pressKeys({"space", "BackSpace", "Tab", "space", "Escape", "shift+Tab", "shift+Tab", "shift+Tab", "Delete",
+               "alt+o"});
     ASSERT_TRUE(waitForWindowsGone(controlsTitle));
     focus(waitForWindows("Karvo Worlds"));
     pressKeys({"alt+s"});
@@ -533,6 +538,25 @@ TEST_F(SetupWindow, ControlsPageBindsByPositionRefusesAKeyInUseAndKeepsTheBindin
     saved = readBytes(preferencesFile());
     EXPECT_NE(saved.find("\njump = Y\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\nleft = Left, Z\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nleave = Backspace, Escape\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\ncontinue = Space\n"), std::string::npos) << saved;
+}
+
+TEST_F(SetupWindow, VolumesAndGameSpeedAreSavedWithTheControls)
+{
+    ASSERT_NE(openSetup(), "");
+    ASSERT_NE(openControls(), "");
+    // Past the 11 actions' three controls each and "Reset to defaults" to the music slider:
+    // music to 0 %, the C64 tune one step down, the slowest game speed.
+    pressKeys(std::vector<std::string>(34, "Tab"));
+    pressKeys({"Home", "Tab", "Tab", "Left", "Tab", "End", "alt+o"});
+    ASSERT_TRUE(waitForWindowsGone(controlsTitle));
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"alt+s"});
+    ASSERT_TRUE(setupEndedCleanly());
+    const std::string saved = readBytes(preferencesFile());
+    EXPECT_NE(saved.find("\nmusic-volume = 0\neffects-volume = 100\nc64-volume = 99\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nspeed = 50\n"), std::string::npos) << saved;
 }
 
 TEST_F(SetupWindow, UnchangedControlsWriteNoFileAndCancelDropsChanges)
