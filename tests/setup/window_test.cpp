@@ -559,6 +559,31 @@ TEST_F(SetupWindow, VolumesAndGameSpeedAreSavedWithTheControls)
     EXPECT_NE(saved.find("\nspeed = 50\n"), std::string::npos) << saved;
 }
 
+TEST_F(SetupWindow, ControlsThatCannotBeSavedAreToldAndTheGameIsNotStarted)
+{
+    // A folder in the file's place cannot be replaced by a file.
+    fs::create_directory(preferencesFile());
+    ASSERT_NE(openSetup(), "");
+    ASSERT_NE(openControls(), "");
+    pressKeys({"space", "x", "alt+o"});
+    ASSERT_TRUE(waitForWindowsGone(controlsTitle));
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"alt+s"});
+    std::string message = waitForWindows("Karvo Worlds", 2);
+    ASSERT_NE(message, "");
+    EXPECT_FALSE(waitForEnd(setup, 300ms).has_value()) << "the dialog must stay open";
+    EXPECT_NE(readBytes(setupErrors()).find("KarvoSetup: the controls could not be saved to KarvoWorlds.cfg: "),
+              std::string::npos)
+        << readBytes(setupErrors());
+    focus(message);
+    pressKeys({"Return"});
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"Escape"});
+    ASSERT_TRUE(setupEndedCleanly());
+    EXPECT_TRUE(fs::is_directory(preferencesFile()));
+    EXPECT_EQ(standinRecord(gameFolder.path), "");
+}
+
 TEST_F(SetupWindow, UnchangedControlsWriteNoFileAndCancelDropsChanges)
 {
     ASSERT_NE(openSetup(), "");
