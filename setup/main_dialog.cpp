@@ -105,10 +105,10 @@ void MainDialog::createControls()
     placed<wxStaticText>(this, 120, 60, 85, 10, wxID_ANY, "Made by the Karvo team",
                          wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
 
-    wxButton *aboutButton =
-        placed<wxButton>(this, 115, 142, 90, 14, wxID_ANY, wxString::FromUTF8("Inf&o über KarvoSetup..."));
     wxButton *controlsButton = placed<wxButton>(this, 5, 124, 105, 14, wxID_ANY, "Co&ntrols, volume, speed...");
     wxButton *practiseButton = placed<wxButton>(this, 115, 124, 90, 14, wxID_ANY, "&Practise a stage...");
+    wxButton *aboutButton =
+        placed<wxButton>(this, 115, 142, 90, 14, wxID_ANY, wxString::FromUTF8("Inf&o über KarvoSetup..."));
 
     for (int choice = 0; choice < 3; ++choice)
         rateButtons[choice]->Bind(wxEVT_RADIOBUTTON, [this, choice](wxCommandEvent &) { onRateChosen(choice); });
