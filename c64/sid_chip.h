@@ -50,6 +50,9 @@ struct SidChip {
     double stepRate;        // filter steps per second
     uint32_t cycleFraction; // cycles still owed, in 1/outputRate units
     SidDecimator decimator;
+    double highPassIn, highPassOut;  // the output stage's coupling capacitor: last input and output
+    double highPassPole;
+    double outputGain;      // the player's level for the subtune, 1 as the chip sounds
 };
 
 extern const uint32_t envelopeRatePeriods[16];
