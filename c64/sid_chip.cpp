@@ -186,7 +186,7 @@ void sidChipRender(SidChip &chip, int32_t *stereo, int frames, int rate)
         double level = decimatorOutput(chip.decimator) * (chip.filter.modeVolume & 15) * outputScale;
         chip.highPassOut = chip.highPassPole * (chip.highPassOut + level - chip.highPassIn);
         chip.highPassIn = level;
-        int32_t sample = (int32_t)std::lround(chip.highPassOut * chip.outputGain);
+        int32_t sample = (int32_t)(chip.highPassOut * chip.outputGain);
         stereo[2 * f] += sample;
         stereo[2 * f + 1] += sample;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include "c64/sid_chip.h"
 #include "tests/c64/sid_reference.h"
 
@@ -171,7 +172,12 @@ Response filterResponse(std::vector<double> (*render)(const SidScript &, double)
     SidScript plain = toneScript(0xFFFF, 0x81, 0x800, {{23, 0x00}, {24, 0x0F}});
     SidScript filtered = toneScript(0xFFFF, 0x81, 0x800,
                                     {{21, cutoff & 7}, {22, cutoff >> 3}, {23, resonance << 4 | 1}, {24, mode | 0x0F}});
-    std::vector<double> a = averagedSpectrum(render(plain, 3.0), n), b = averagedSpectrum(render(filtered, 3.0), n);
+    // The unfiltered noise is the same for every setting: rendered once by each engine.
+    static std::map<std::vector<double> (*)(const SidScript &, double), std::vector<double>> plainSpectra;
+    std::vector<double> &a = plainSpectra[render];
+    if (a.empty())
+        a = averagedSpectrum(render(plain, 3.0), n);
+    std::vector<double> b = averagedSpectrum(render(filtered, 3.0), n);
     Response r{std::vector<double>(a.size()), (double)REFERENCE_RATE / n};
     for (size_t k = 0; k < a.size(); k++)
         r.ratio[k] = 10 * std::log10((b[k] + 1e-12) / (a[k] + 1e-12));
@@ -214,18 +220,30 @@ TEST(AgainstReSIDfp, FilterCurve)
         printf("%-8d %10.0f %10.0f %7.1f%%\n", cutoff, ours, theirs, 100 * (ours / theirs - 1));
         EXPECT_NEAR(ours / theirs, 1.0, 0.05) << "cutoff " << cutoff;
     }
-    // Resonance: how far the peak at full resonance stands over the corner without it.
-    for (int cutoff : {0x80, 0x200, 0x400, 0x500, 0x600, 0x700, 0x7FF}) {
-        auto lift = [&](std::vector<double> (*render)(const SidScript &, double)) {
-            Response flat = filterResponse(render, cutoff, 0, 0x10), peaked = filterResponse(render, cutoff, 15, 0x10);
-            double best = -100;
-            for (double f = 100; f < 20000; f *= 1.01)
-                best = std::max(best, levelAt(peaked, f) - levelAt(flat, f));
-            return best;
-        };
-        double ours = lift(renderOurs), theirs = lift(renderReference);
-        printf("resonance 15 at cutoff %d: ours %+.1f dB, ref %+.1f dB\n", cutoff, ours, theirs);
-        EXPECT_NEAR(ours, theirs, 1.0) << "cutoff " << cutoff;
+    // Resonance: how far the peak stands over the corner without it, and where it stands.
+    printf("%-8s %4s %10s %10s %10s %10s\n", "cutoff", "res", "ours dB", "ref dB", "ours Hz", "ref Hz");
+    for (int cutoff : {0x40, 0x200, 0x400, 0x500, 0x600, 0x700, 0x7FF}) {
+        Response oursFlat = filterResponse(renderOurs, cutoff, 0, 0x10);
+        Response theirsFlat = filterResponse(renderReference, cutoff, 0, 0x10);
+        for (int resonance : {8, 15}) {
+            auto peak = [&](std::vector<double> (*render)(const SidScript &, double), const Response &flat, double &where) {
+                Response peaked = filterResponse(render, cutoff, resonance, 0x10);
+                double best = -100;
+                for (double f = 100; f < 20000; f *= 1.01) {
+                    double lift = levelAt(peaked, f) - levelAt(flat, f);
+                    if (lift > best) {
+                        best = lift;
+                        where = f;
+                    }
+                }
+                return best;
+            };
+            double oursAt, theirsAt;
+            double ours = peak(renderOurs, oursFlat, oursAt), theirs = peak(renderReference, theirsFlat, theirsAt);
+            printf("%-8d %4d %+10.1f %+10.1f %10.0f %10.0f\n", cutoff, resonance, ours, theirs, oursAt, theirsAt);
+            EXPECT_NEAR(ours, theirs, 1.0) << "cutoff " << cutoff << " resonance " << resonance;
+            EXPECT_NEAR(oursAt / theirsAt, 1.0, 0.05) << "cutoff " << cutoff << " resonance " << resonance;
+        }
     }
     // The high pass flattens out far below its corner; cutoff 0 closes the low pass.
     Response oursHigh = filterResponse(renderOurs, 0x400, 0, 0x40), theirsHigh = filterResponse(renderReference, 0x400, 0, 0x40);
