@@ -92,11 +92,16 @@ inline double sidEdgeRamp(double distance)
 // Outside one step of it: 2.
 inline double sidEdgeDistance(double phase, double edge, double dt, double from = -HUGE_VAL, double to = HUGE_VAL)
 {
-    double at = std::floor(phase - edge + 0.5) + edge;
-    double distance = (phase - at) / dt;
-    if (distance <= -1 || distance >= 1 || at <= from || at >= to)
+    double d = phase - edge;  // from the nearest occurrence of the edge, within half a period
+    if (d >= 0.5)
+        d -= 1;
+    else if (d < -0.5)
+        d += 1;
+    if (d >= 0.5 || d < -0.5)  // only a synced voice's phase runs past one period
+        d -= std::floor(d + 0.5);
+    if (d <= -dt || d >= dt || phase - d <= from || phase - d >= to)
         return 2;
-    return distance;
+    return d / dt;
 }
 inline double sidEdgeResidual(double distance, double (*shape)(double))
 {
@@ -107,7 +112,7 @@ inline double sidEdgeResidual(double distance, double (*shape)(double))
 inline double sidLoneLevel(uint8_t selected, double t, uint32_t pulseWidth)
 {
     switch (selected) {
-    case CONTROL_SAWTOOTH: return std::floor(t * 4096);
+    case CONTROL_SAWTOOTH: return (double)(int)(t * 4096);
     case CONTROL_PULSE: return t >= pulseWidth / 4096.0 ? 4095 : 0;
     default: return t < 0.5 ? t * 8192 : (1 - t) * 8192;
     }
@@ -118,7 +123,7 @@ inline double sidLoneLevel(uint8_t selected, double t, uint32_t pulseWidth)
 inline double sidLoneWaveform(uint8_t selected, double phase, double dt, uint32_t pulseWidth,
                               double from = -HUGE_VAL, double to = HUGE_VAL)
 {
-    double level = sidLoneLevel(selected, phase - std::floor(phase), pulseWidth);
+    double level = sidLoneLevel(selected, phase >= 0 && phase < 1 ? phase : phase - std::floor(phase), pulseWidth);
     switch (selected) {
     case CONTROL_SAWTOOTH:
         return level - 2048 * sidEdgeResidual(sidEdgeDistance(phase, 0, dt, from, to), sidEdgeStep);
@@ -179,7 +184,9 @@ inline double sidSyncedWaveform(uint8_t selected, double dt, uint32_t pulseWidth
 inline double sidVoicePhase(const SidVoice &voice, double lag)
 {
     double t = (voice.accumulator + voice.frequency * lag) / 16777216.0;
-    return t - std::floor(t);
+    while (t >= 1)
+        t -= 1;
+    return t;
 }
 
 // The waveform output at a moment `lag` cycles after the voice's last step
