@@ -4,7 +4,8 @@
 // page, the attract demos, every stage's solution to its world's exit with
 // the bonus blocks it hits and the tally after it, a death, the game over and
 // the hall of fame. At most three flashes in any second, general or red, over
-// a quarter of the play field; the worst second of each is printed.
+// a quarter of the play field, and also over a quarter of a ten-degree field
+// of view; the worst second of each is printed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
@@ -280,6 +281,9 @@ protected:
         const Figures &f = figures[name];
         EXPECT_LE(f.quarter, MAX_FLASH_TRANSITIONS) << name << ": " << f.quarter / 2.0 << " flashes in a second";
         EXPECT_LE(f.red, MAX_FLASH_TRANSITIONS) << name << ": " << f.red / 2.0 << " red flashes in a second";
+        // The stricter reading holds too: nothing of the game flashes even in a small field of view.
+        EXPECT_LE(f.tenDegree, MAX_FLASH_TRANSITIONS) << name << ": " << f.tenDegree / 2.0 << " in a ten-degree field";
+        EXPECT_LE(f.redTenDegree, MAX_FLASH_TRANSITIONS) << name << ": " << f.redTenDegree / 2.0 << " red in a ten-degree field";
     }
 };
 
