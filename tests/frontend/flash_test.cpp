@@ -131,11 +131,6 @@ TEST(FlashMeter, AChangeMayBuildUpOverFrames)
 
 // ---- the game's own screens ---------------------------------------------
 
-// What a shown frame belongs to; a frame may be several things at once.
-struct Things {
-    std::vector<std::string> names;
-};
-
 struct Figures {
     int quarter = 0, tenDegree = 0, red = 0, redTenDegree = 0;   // opposing changes in the worst second
     long frames = 0;

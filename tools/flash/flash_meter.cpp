@@ -43,6 +43,7 @@ struct AreaState {
 struct FlashMeter {
     std::vector<float> light, red;   // by pixel value
     PixelChannel channels[KINDS];
+    std::vector<uint16_t> last;   // the pixels of the frame before
     std::vector<uint8_t> rose, fell;
     std::vector<int32_t> roseSum, fellSum;   // summed-area tables, (w+1) x (h+1)
     std::vector<AreaState> areas;
@@ -96,6 +97,7 @@ FlashMeter *newFlashMeter(const PixelLayout &layout, const std::vector<FlashArea
         c.hi.resize(n);
         c.dir.resize(n);
     }
+    m->last.resize(n);
     m->rose.resize(n);
     m->fell.resize(n);
     m->roseSum.resize((FIELD_WIDTH + 1) * (FIELD_HEIGHT + 1));
@@ -126,11 +128,6 @@ void restartFlashHistory(FlashMeter &m)
                 w = WindowHistory{};
 }
 
-long framesMetered(const FlashMeter &m)
-{
-    return m.frame;
-}
-
 FlashWorst worstFlashes(const FlashMeter &m, size_t area, bool red)
 {
     return m.areas.at(area).worst[red ? RED : GENERAL];
@@ -154,8 +151,8 @@ FlashWorst flashesNow(const FlashMeter &m, size_t area, bool red)
     return now;
 }
 
-// A pixel's new value against its extremes; marks a counted rise or fall.
-// Returns the number of pixels that rose and fell.
+// A pixel's new value against its extremes; marks a counted rise or fall
+// and counts the pixels that rose and fell.
 static void changesOfChannel(FlashMeter &m, PixelChannel &c, const std::vector<float> &table, const uint16_t *field,
                              int pitchBytes, int &rose, int &fell)
 {
@@ -164,8 +161,13 @@ static void changesOfChannel(FlashMeter &m, PixelChannel &c, const std::vector<f
         const uint16_t *row = (const uint16_t *)((const uint8_t *)field + (size_t)y * pitchBytes);
         for (int x = 0; x < FIELD_WIDTH; x++) {
             int i = y * FIELD_WIDTH + x;
-            float v = table[row[x]];
             uint8_t up = 0, down = 0;
+            // A pixel as it was cannot change now (most of a frame).
+            if (!m.fresh && row[x] == m.last[i]) {
+                m.rose[i] = m.fell[i] = 0;
+                continue;
+            }
+            float v = table[row[x]];
             if (m.fresh) {
                 c.lo[i] = c.hi[i] = v;
                 c.dir[i] = 0;
@@ -249,6 +251,9 @@ void meterFrame(FlashMeter &m, const uint16_t *field, int pitchBytes)
                 }
         }
     }
+    for (int y = 0; y < FIELD_HEIGHT; y++)
+        std::copy_n((const uint16_t *)((const uint8_t *)field + (size_t)y * pitchBytes), FIELD_WIDTH,
+                    &m.last[y * FIELD_WIDTH]);
     m.fresh = false;
     m.frame++;
 }

@@ -47,7 +47,6 @@ void deleteFlashMeter(FlashMeter *meter);
 void meterFrame(FlashMeter &meter, const uint16_t *field, int pitchBytes);
 // Forgets the picture's history (a screen begins); the worst seconds stay.
 void restartFlashHistory(FlashMeter &meter);
-long framesMetered(const FlashMeter &meter);
 // The worst second so far of general (red = false) or red flashes in area k.
 FlashWorst worstFlashes(const FlashMeter &meter, size_t area, bool red);
 // The second that ends with the latest frame, in its worst window.
