@@ -113,6 +113,18 @@ TEST_F(Replay, DumpWritesThePlayFieldAsPng)
     EXPECT_GT(fs::file_size(picture), 1000u);
 }
 
+TEST_F(Replay, FlashesOfTheDrawnFramesAreReported)
+{
+    ToolRun run = runTool("--game-dir " KARVO_GAME_DIR " --stage 1 --keys " + keyScript + " --flashes");
+    ASSERT_EQ(run.status, 0);
+    json flashes = json::parse(run.out)["flashes"];
+    for (const char *area : {"quarter field", "ten-degree field"})
+        for (const char *kind : {"general", "red"}) {
+            ASSERT_TRUE(flashes[area][kind].contains("perSecond")) << area << " " << kind;
+            EXPECT_LE(flashes[area][kind]["perSecond"].get<double>(), 3.0) << area << " " << kind;
+        }
+}
+
 TEST_F(Replay, BadArgumentsAndFilesGiveStatusTwo)
 {
     const std::string bad[] = {
@@ -124,6 +136,7 @@ TEST_F(Replay, BadArgumentsAndFilesGiveStatusTwo)
         "--no-draw --level /nonexistent/level",
         "--stage 1 --dump nonsense",
         "--stage 1 --game-dir /nonexistent",
+        "--stage 1 --no-draw --flashes",               // nothing drawn, nothing to meter
     };
     for (const std::string &arguments : bad)
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;

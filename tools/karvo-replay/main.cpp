@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
+#include "display/display.h"
+#include "tools/flash/flash_meter.h"
 #include "tools/karvo-replay/flow_replay.h"
 #include "tools/karvo-replay/replay.h"
 
@@ -46,7 +50,7 @@ int main(int argc, char **argv)
     ReplayOptions options;
     std::string gameDir = ".", keysFile;
     std::vector<std::string> dumpRequests;
-    bool info = false, noDraw = false, flow = false;
+    bool info = false, noDraw = false, flow = false, flashes = false;
     app.add_option("--game-dir", gameDir, "Game folder holding Data/ (default: the current folder)");
     auto *stageOpt = app.add_option("--stage", options.stage, "Stage of the stage table (1-19)")->check(CLI::Range(1, 19));
     auto *levelOpt = app.add_option("--level", options.levelFile, "Raw level block file (up to 20000 bytes)");
@@ -62,11 +66,13 @@ int main(int argc, char **argv)
     app.add_option("--record", options.recordFile, "Write the keys played as a demo file");
     app.add_option("--trace", options.traceFile, "Write one JSON object per frame");
     app.add_option("--dump", dumpRequests, "FRAME:FILE.png - the play field of a frame (a number or last)");
-    app.add_flag("--no-draw", noDraw, "Skip drawing the scene (no Data/ needed)");
+    auto *noDrawOpt = app.add_flag("--no-draw", noDraw, "Skip drawing the scene (no Data/ needed)");
     app.add_flag("--info", info, "Print the stage table as JSON");
+    app.add_flag("--flashes", flashes, "Report the worst second of flashes in the frames drawn (at most 3 are allowed)");
     app.add_flag("--flow", flow, "Run the whole game from start-up (title, games, hall of fame) with --keys; "
                                  "--max-frames cuts it (default 100000)");
     stageOpt->excludes(levelOpt);
+    noDrawOpt->excludes("--flashes");
     demoOpt->excludes(keysOpt);
     try {
         app.parse(argc, argv);
@@ -117,10 +123,24 @@ int main(int argc, char **argv)
         return runFlowReplay(flowOptions);
     }
     setupReplay(options);
+    std::vector<FlashArea> areas = {quarterFieldArea(), tenDegreeArea()};
+    std::unique_ptr<FlashMeter, void (*)(FlashMeter *)> meter(flashes ? newFlashMeter(readPixelLayout(), areas) : nullptr,
+                                                              deleteFlashMeter);
+    if (meter)
+        options.frameDrawn = [&meter] { meterFrame(*meter, fieldPixel(0, 0), frameBuffer.pitch); };
     ReplayResult result;
     std::string error;
     if (!runReplay(options, result, error))
         return fail(error);
-    printf("%s\n", replayResultJson(result).c_str());
+    nlohmann::json report = nlohmann::json::parse(replayResultJson(result));
+    if (meter) {
+        for (size_t k = 0; k < areas.size(); k++)
+            for (bool red : {false, true}) {
+                FlashWorst w = worstFlashes(*meter, k, red);
+                report["flashes"][areas[k].name][red ? "red" : "general"] = {
+                    {"perSecond", w.flashesPerSecond()}, {"frame", w.frame}, {"window", {w.x, w.y}}};
+            }
+    }
+    printf("%s\n", report.dump().c_str());
     return 0;
 }

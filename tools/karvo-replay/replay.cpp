@@ -361,6 +361,8 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
         toggleStatistics(s.game);
         if (drawing) {
             drawLevelFrame(s);
+            if (options.frameDrawn)
+                options.frameDrawn();
             for (const auto &d : options.dumps)
                 if (d.first == frames)
                     dumpFailed |= !writeFieldPng(d.second);

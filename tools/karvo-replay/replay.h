@@ -2,6 +2,7 @@
 // script or a demo file, as fast as the machine allows.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "gameplay/stage_state.h"
@@ -25,6 +26,7 @@ struct ReplayOptions {
     std::string traceFile;       // one JSON object per frame
     std::vector<std::pair<long, std::string>> dumps;   // frame (-1 = last) -> PNG file
     bool draw = true;            // draw the scene every frame
+    std::function<void()> frameDrawn;   // after each frame is drawn into the frame buffer
 };
 
 struct ReplayResult {
