@@ -36,15 +36,6 @@ static const NameKey nameKeys[] = {
     {DIK_0, '0'}, {DIK_COMMA, ','}, {DIK_PERIOD, '.'}, {DIK_SPACE, ' '}, {DIK_BACK, 0},
 };
 
-// Where a score goes; equal scores rank below
-int highscorePlace(int score)
-{
-    for (int i = 0; i < HIGHSCORE_ENTRIES; i++)
-        if (highscoreTable[i].score < score)
-            return i;
-    return -1;
-}
-
 // The end module (or the C64 tune's end subtune)
 static void startEndMusic()
 {
@@ -55,17 +46,6 @@ static void startEndMusic()
     } else {
         sidPlayer.restartSubtune(0);
     }
-}
-
-// The entries below the place move down one, the last drops out
-static void insertEntry(int place)
-{
-    for (int i = HIGHSCORE_ENTRIES - 1; i > place; i--)
-        highscoreTable[i] = highscoreTable[i - 1];
-    HighscoreEntry &e = highscoreTable[place];
-    memset(&e, 0, sizeof e);
-    e.score = game.score;
-    e.level = game.stage;
 }
 
 // The last held key of the table, -1 for none
@@ -156,7 +136,10 @@ void runHallOfFame()
     hallOfFame.place = highscorePlace(game.score);
     if (hallOfFame.place < 0)
         return;
-    insertEntry(hallOfFame.place);
+    HighscoreEntry fresh = {};
+    fresh.score = game.score;
+    fresh.level = game.stage;
+    insertHighscore(hallOfFame.place, fresh);
     HighscoreEntry &entry = highscoreTable[hallOfFame.place];
 
     for (;;) {
@@ -190,7 +173,10 @@ void runHallOfFame()
             break;
     }
     std::string error;
-    if (!saveHighscores("KarvoWorlds.hi", &error)) {
+    int saved = saveHighscoreEntry("KarvoWorlds.hi", hallOfFame.place, &error);
+    if (saved != SAVE_FAILED)
+        hallOfFame.place = saved;
+    if (saved == SAVE_FAILED) {
         fprintf(stderr, "Highscore not saved: %s\n", error.c_str());
         showSaveFailure();
     }

@@ -11,4 +11,3 @@ struct HallOfFameState {
 extern HallOfFameState hallOfFame;
 
 void runHallOfFame();
-int highscorePlace(int score);   // first entry with a lower score; -1 for none

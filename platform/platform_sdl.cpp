@@ -6,6 +6,7 @@
 #include <cstring>
 #include "platform/frame_pacing.h"
 #include "platform/platform.h"
+#include "platform/key_latch.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_icon.h"
 
@@ -61,6 +62,8 @@ static int SDLCALL keepEvent(void *, SDL_Event *ev)
             sdl.toggleFullscreen = true;
             return 0;
         }
+        if (!ev->key.repeat)
+            latchKeyPress(sdlScancodeToDik(ev->key.keysym.scancode));
         return ev->key.keysym.scancode == SDL_SCANCODE_F12;
     default:
         return 0;
@@ -400,6 +403,7 @@ void platReadKeyboard(uint8_t keys[256])
             if (dik)
                 keys[dik] = 0x80;
         }
+    applyLatchedPresses(keys);
 }
 
 bool platCloseRequested()

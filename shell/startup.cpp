@@ -3,6 +3,7 @@
 #include "c64/sid_player.h"
 #include "core/game_state.h"
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/font.h"
@@ -44,6 +45,9 @@ void readSettingsAndHighscores()
 {
     readSettings("KarvoWorlds.ini");
     readHighscores("KarvoWorlds.hi");
+    // What a killed save of the screenshot or the recording left behind.
+    removeStaleTemporaryFiles("DUMP.TGA");
+    removeStaleTemporaryFiles("RECORD.DMO");
 }
 
 // The C64 player with the tune of the settings, or the game's own when none is named.

@@ -2,6 +2,7 @@
 // scripted keys on the real graphics.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "frontend/highscores.h"
 #include "core/exit_paths.h"
 #include "core/key_codes.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
@@ -256,7 +258,7 @@ TEST_F(ScreensTest, HallOfFameTellsWhenTheTableCannotBeSaved)
     ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
     std::ifstream before("KarvoWorlds.hi", std::ios::binary);
     std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
-    fs::create_directories("KarvoWorlds.hi.tmp");   // the temporary file cannot be made, root or not
+    safeWriteHook = [](SafeWriteStep step) { return step == SafeWriteStep::CreateTemporary ? EROFS : 0; };
 
     game.score = 1750;
     typeKeys({{0x1E}, {0x1C}, {}, {0x1C}});   // A, Return; Return again ends the notice
@@ -270,9 +272,10 @@ TEST_F(ScreensTest, HallOfFameTellsWhenTheTableCannotBeSaved)
     runHallOfFame();
     std::string said = testing::internal::GetCapturedStderr();
     headless.frameHook = nullptr;
-    fs::remove_all("KarvoWorlds.hi.tmp");
+    safeWriteHook = nullptr;
 
-    EXPECT_NE(said.find("Highscore not saved: cannot create KarvoWorlds.hi.tmp"), std::string::npos) << said;
+    EXPECT_NE(said.find("Highscore not saved: cannot create a temporary file beside KarvoWorlds.hi: Read-only"),
+              std::string::npos) << said;
     EXPECT_GE(framesAfterReturn, 4);                  // the notice stood until the second Return
     EXPECT_LT(framesAfterReturn, 5 * 85);
     std::ifstream after("KarvoWorlds.hi", std::ios::binary);
@@ -321,7 +324,8 @@ TEST_F(ScreensTest, AttractDemosCycleInOrder)
         fs::create_symlink(e.path(), dir / "Data" / e.path().filename());
     for (const char *name : {"level15.dmo", "dj.dmo", "level7.dmo"}) {
         fs::remove(dir / "Data" / name);
-        std::ofstream(dir / "Data" / name, std::ios::binary) << std::string("\x00\x00", 2);   // stage 0: nothing to play
+        // stage 1, one frame with Escape held: over at once
+        std::ofstream(dir / "Data" / name, std::ios::binary) << std::string("\x00\x01\x00\x00\x00\x80", 6);
     }
     attractDemoCounter = 0;
     std::vector<std::string> played;
