@@ -373,6 +373,73 @@ TEST_F(ScreensTest, UWithoutARecordingStaysOnTheTitleWithTheMessage)
     EXPECT_EXIT(playDemo(""), ::testing::ExitedWithCode(1), "Demo-File data.*dmo not found");
 }
 
+// A recording that cannot be played is refused as a missing one is, with its own
+// words; U held on does not start it again and again (the title once froze so).
+TEST_F(ScreensTest, DamagedRecordingStaysOnTheTitleWithTheMessage)
+{
+    static std::vector<bool> damagedByFrame;
+    headless.frameHook = [](const uint16_t *, int, void *) {
+        damagedByFrame.push_back(titleScreen.noticeFrames > 0 && titleScreen.noticeDamaged);
+    };
+    const std::string damaged[] = {
+        std::string("\x00\x00", 2) + std::string(8, '\0'),         // stage 0
+        std::string("\x00\x14", 2) + std::string(8, '\0'),         // stage 20
+        std::string("\x00\xFF", 2),                                 // stage 255
+        std::string("\x08\x01", 2),                                 // world 8
+        std::string("\x00\x01\x00\x42\x00\x00", 6),             // a key byte neither up nor down
+    };
+    for (const std::string &content : damaged) {
+        SCOPED_TRACE(testing::PrintToString(content));
+        std::ofstream("record.dmo", std::ios::binary | std::ios::trunc) << content;
+        damagedByFrame.clear();
+        headless.keyboardReads = 0;
+        keyScript = [](int read, uint8_t keys[256]) {
+            if (read >= 5 && read < 100)
+                keys[0x16] = 0x80;              // U, held
+            if (read >= 120)
+                keys[0x01] = 0x80;
+        };
+        EXPECT_EQ(title(), 255);
+        ASSERT_GE(damagedByFrame.size(), 120u);
+        EXPECT_TRUE(damagedByFrame[10]);
+        EXPECT_TRUE(damagedByFrame[110]);
+    }
+    fs::remove(dir / "Data");
+    fs::create_directories(dir / "Data");
+    std::ofstream(dir / "Data" / "level15.dmo", std::ios::binary) << std::string("\x02", 1);
+    attractDemoCounter = 0;
+    EXPECT_EXIT(playDemo(""), ::testing::ExitedWithCode(1), "Demo-File data.level15.dmo is damaged");
+}
+
+TEST(DemoFile, ChecksTheHeaderAndTheKeysAndCutsAPartialFrame)
+{
+    fs::path file = fs::temp_directory_path() / ("karvo-demo-" + std::to_string(getpid()) + ".dmo");
+    struct Case { std::string bytes; DemoRead read; size_t frames; };
+    const Case cases[] = {
+        {std::string("\x00\x01\x80\x00\x00\x00\x00\x80\x00\x80", 10), DemoRead::Ok, 2},
+        {std::string("\x07\x13", 2), DemoRead::Ok, 0},
+        {std::string("\x00\x01\x80\x00\x00\x00\x80\x80", 8), DemoRead::Ok, 1},   // a partial last frame
+        {std::string("\x00", 1), DemoRead::Damaged, 0},
+        {std::string(), DemoRead::Damaged, 0},
+        {std::string("\x00\x01\x80\x00\x00\x01", 6), DemoRead::Damaged, 0},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        DemoFile demo;
+        std::string why;
+        EXPECT_EQ(readDemoFile(file.string(), demo, &why), c.read) << testing::PrintToString(c.bytes) << why;
+        if (c.read == DemoRead::Ok) {
+            EXPECT_EQ(demo.keys.size(), 4 * c.frames);
+        }
+    }
+    fs::remove(file);
+    DemoFile demo;
+    EXPECT_EQ(readDemoFile(file.string(), demo), DemoRead::Missing);
+    fs::create_directories(file);
+    EXPECT_EQ(readDemoFile(file.string(), demo), DemoRead::Damaged);
+    fs::remove(file);
+}
+
 // --- recording and playing back a stage attempt ---------------------------------
 
 static long fileSize(const char *name)
