@@ -151,8 +151,41 @@ TEST_F(FilesTest, ManipulatedTableEndsTheGame)
                 "Error: Highscore seems to be manipulated!\n\nPlease delete \"KarvoWorlds.hi\"");
     writeFile("KarvoWorlds.hi", good.substr(0, 200));   // ends before 15 entries
     EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1), "manipulated");
+    // A score beyond 32 bits would wrap to another score that passes its check.
+    buildDefaultHighscores();
+    highscoreTable[0].score = 1000;
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    std::string wrapped = readFile("KarvoWorlds.hi");
+    wrapped.replace(wrapped.find("\r\n1000\r\n"), 10, "\r\n4294968296\r\n");
+    writeFile("KarvoWorlds.hi", wrapped);
+    EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1), "manipulated");
     writeFile("KarvoWorlds.hi", good);
     readHighscores("KarvoWorlds.hi");           // the untouched file passes
+}
+
+// Two games in one folder: the second save reads the table again under the lock,
+// so the first one's entry stays (the whole programs race in hall_of_fame_race.sh).
+TEST_F(FilesTest, SavingAnEntryKeepsWhatAnotherGameSavedMeanwhile)
+{
+    buildDefaultHighscores();
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    HighscoreEntry ours = {};
+    snprintf(ours.name, sizeof ours.name, "OURS");
+    ours.score = 3000;
+    ours.level = 20;
+    HighscoreEntry theirs = ours;
+    snprintf(theirs.name, sizeof theirs.name, "THEIRS");
+    theirs.score = 2500;
+    // The other game saves its entry into the table both read at the start.
+    insertHighscore(0, theirs);
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    buildDefaultHighscores();
+    insertHighscore(0, ours);
+    EXPECT_EQ(saveHighscoreEntry("KarvoWorlds.hi", 0), 0);
+    readHighscores("KarvoWorlds.hi");
+    EXPECT_STREQ(highscoreTable[0].name, "OURS");
+    EXPECT_STREQ(highscoreTable[1].name, "THEIRS");
+    EXPECT_EQ(highscoreTable[2].score, 2000);
 }
 
 // A folder in the table's place is said to be one, not called manipulated.
