@@ -1,9 +1,11 @@
 // Loading TGA pictures and writing the screenshot, on 5-6-5 and 5-5-5.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include "display/display.h"
 #include "display/picture.h"
+#include "core/safe_write.h"
 #include "tests/display/display_fixture.h"
 
 TEST(LoadPicture, ConvertsToTheDisplayLayoutAndTakesTheFirstNonZeroAsKey)
@@ -127,9 +129,10 @@ TEST(Screenshot, ReplacesAnOldFileAndSkipsWhenItCannotWrite)
     saveScreenshot();
     EXPECT_EQ(std::filesystem::file_size("DUMP.TGA"), 153618u);
 
-    // A folder where the temporary file would go: nothing is written, nothing breaks.
+    // No temporary file can be made: nothing is written, nothing breaks.
     std::filesystem::remove("DUMP.TGA");
-    std::filesystem::create_directory("DUMP.TGA.tmp");
+    safeWriteHook = [](SafeWriteStep step) { return step == SafeWriteStep::CreateTemporary ? EACCES : 0; };
     saveScreenshot();
+    safeWriteHook = nullptr;
     EXPECT_FALSE(std::filesystem::exists("DUMP.TGA"));
 }
