@@ -17,6 +17,7 @@
 #include "core/file_read.h"
 #include "core/safe_write.h"
 #include "core/settings.h"
+#include "shell/startup.h"
 
 namespace fs = std::filesystem;
 
@@ -176,6 +177,14 @@ TEST_F(SavedFiles, OnlyStaleTemporaryFilesAreRemoved)
     close(held);
     removeStaleTemporaryFiles(dir.string() + "/KarvoWorlds.hi");
     EXPECT_FALSE(fs::exists("KarvoWorlds.hi.tmp.77.4"));
+}
+
+TEST_F(SavedFiles, StartUpRemovesWhatKilledSavesLeft)
+{
+    for (const char *name : {"KarvoWorlds.hi.tmp.41.0", "DUMP.TGA.tmp", "DUMP.TGA.tmp.41.1", "RECORD.DMO.tmp"})
+        writeText(name, "half");
+    readSettingsAndHighscores();
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
 }
 
 TEST_F(SavedFiles, ReadsOnlyRegularFilesUpToTheirLimit)
