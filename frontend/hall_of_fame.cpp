@@ -38,15 +38,6 @@ static const NameKey nameKeys[] = {
     {DIK_0, '0'}, {DIK_COMMA, ','}, {DIK_PERIOD, '.'}, {DIK_SPACE, ' '}, {DIK_BACK, 0},
 };
 
-// Where a score goes; equal scores rank below
-int highscorePlace(int score)
-{
-    for (int i = 0; i < HIGHSCORE_ENTRIES; i++)
-        if (highscoreTable[i].score < score)
-            return i;
-    return -1;
-}
-
 // The end module (or the C64 tune's end subtune)
 static void startEndMusic()
 {
@@ -57,17 +48,6 @@ static void startEndMusic()
     } else {
         sidPlayer.restartSubtune(0);
     }
-}
-
-// The entries below the place move down one, the last drops out
-static void insertEntry(int place)
-{
-    for (int i = HIGHSCORE_ENTRIES - 1; i > place; i--)
-        highscoreTable[i] = highscoreTable[i - 1];
-    HighscoreEntry &e = highscoreTable[place];
-    memset(&e, 0, sizeof e);
-    e.score = game.score;
-    e.level = game.stage;
 }
 
 enum { NAME_KEY_COUNT = sizeof nameKeys / sizeof nameKeys[0], PAD_LETTERS = NAME_KEY_COUNT - 1 };
@@ -225,7 +205,10 @@ void runHallOfFame()
     hallOfFame.place = highscorePlace(game.score);
     if (hallOfFame.place < 0)
         return;
-    insertEntry(hallOfFame.place);
+    HighscoreEntry fresh = {};
+    fresh.score = game.score;
+    fresh.level = game.stage;
+    insertHighscore(hallOfFame.place, fresh);
     HighscoreEntry &entry = highscoreTable[hallOfFame.place];
 
     spelling = PadSpelling{};
@@ -277,7 +260,10 @@ void runHallOfFame()
     }
     setTypingName(false);
     std::string error;
-    if (!saveHighscores("KarvoWorlds.hi", &error)) {
+    int saved = saveHighscoreEntry("KarvoWorlds.hi", hallOfFame.place, &error);
+    if (saved != SAVE_FAILED)
+        hallOfFame.place = saved;
+    if (saved == SAVE_FAILED) {
         fprintf(stderr, "Highscore not saved: %s\n", error.c_str());
         showSaveFailure();
     }

@@ -12,6 +12,5 @@ struct HallOfFameState {
 extern HallOfFameState hallOfFame;
 
 void runHallOfFame();
-int highscorePlace(int score);   // first entry with a lower score; -1 for none
 // The letter the pad's A would add to the name now.
 char padSpellingLetter();

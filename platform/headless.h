@@ -43,3 +43,5 @@ extern Headless headless;
 void headlessReset();                              // 5-6-5, no events, no keys
 void headlessUse555();                             // frame buffer pixels in 5-5-5
 void headlessPushEvent(int type, int param);
+// The key went down and up again since the last keyboard read, as a quick tap does.
+void headlessTapKey(int dik);

@@ -1,6 +1,7 @@
 // The headless back end: everything the game asks of the platform, answered
 // from memory, so tests and tools run the real game code at full speed.
 #include "platform/headless.h"
+#include "platform/key_latch.h"
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@ Headless headless;
 void headlessReset()
 {
     memset(&headless, 0, sizeof headless);
+    clearLatchedPresses();
     headless.openResult = PLAT_OPEN_OK;
     headless.format = PlatPixelFormat{0xF800, 0x07E0, 0x001F};
 }
@@ -28,6 +30,11 @@ void headlessPushEvent(int type, int param)
 {
     if (headless.eventCount < (int)(sizeof headless.events / sizeof headless.events[0]))
         headless.events[headless.eventCount++] = PlatEvent{type, param};
+}
+
+void headlessTapKey(int dik)
+{
+    latchKeyPress(dik);
 }
 
 static struct HeadlessStart {
@@ -160,6 +167,7 @@ void platReadKeyboard(uint8_t keys[256])
     if (headless.keyHook)
         headless.keyHook(headless.keys, headless.keyHookUser);
     memcpy(keys, headless.keys, 256);
+    applyLatchedPresses(keys);
 }
 
 bool platCloseRequested()

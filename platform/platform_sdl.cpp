@@ -7,6 +7,7 @@
 #include "core/key_codes.h"
 #include "platform/frame_pacing.h"
 #include "platform/platform.h"
+#include "platform/key_latch.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_icon.h"
 
@@ -89,6 +90,8 @@ static int SDLCALL keepEvent(void *, SDL_Event *ev)
             sdl.toggleFullscreen = true;
             return 0;
         }
+        if (!ev->key.repeat)
+            latchKeyPress(sdlScancodeToDik(ev->key.keysym.scancode));
         return chordPressed(shellKeys.quit, ev->key);
     default:
         return 0;
@@ -428,6 +431,7 @@ void platReadKeyboard(uint8_t keys[256])
             if (dik)
                 keys[dik] = 0x80;
         }
+    applyLatchedPresses(keys);
 }
 
 bool platCloseRequested()

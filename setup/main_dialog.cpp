@@ -71,11 +71,21 @@ MainDialog::MainDialog() : wxDialog(nullptr, wxID_ANY, "Karvo Worlds")
     SetIcons(programIcons());
     SetClientSize(ConvertDialogToPixels(wxSize(dialogWidth, dialogHeight)));
     createControls();
-    settings = loadSettingsOrDefaults(settingsFileName);
+    std::string problem;
+    settings = loadSettingsOrDefaults(settingsFileName, &problem);
     loadedPreferences = readPreferencesFile(preferencesFileName);
     playerPreferences = loadedPreferences;
     showSettings();
     Centre();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "KarvoSetup: %s; the dialog starts from the default settings.\n", problem.c_str());
+        CallAfter([this, problem] {
+            wxMessageBox(wxString::Format("The settings could not be read:\n\n%s\n\n"
+                                          "The dialog starts from the default settings.",
+                                          wxString::FromUTF8(problem)),
+                         "Karvo Worlds", wxOK | wxICON_WARNING, this);
+        });
+    }
 }
 
 // Lays out every control where the classic dialog had it; creation order is the tab order.

@@ -4,6 +4,7 @@
 #include "core/game_state.h"
 #include "core/paths.h"
 #include "core/preferences.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/font.h"
@@ -22,6 +23,7 @@
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
 #include "gameplay/stage_table.h"
+#include "platform/key_latch.h"
 #include "platform/platform.h"
 #include "shell/game_flow.h"
 #include "shell/messages.h"
@@ -48,6 +50,9 @@ void readSettingsAndHighscores()
 {
     readSettings("KarvoWorlds.ini");
     readHighscores("KarvoWorlds.hi");
+    // What a killed save of the screenshot or the recording left behind.
+    removeStaleTemporaryFiles("DUMP.TGA");
+    removeStaleTemporaryFiles("RECORD.DMO");
 }
 
 // The C64 player with the tune of the settings, or the game's own when none is named.
@@ -115,6 +120,12 @@ static void applyPlatformPreferences()
         fullscreen[i] = PlatKeyChord{f.dik, f.alt};
     }
     platSetShellKeys(quit, fullscreen);
+    int steering[3 * KEYS_PER_ACTION], count = 0;
+    for (int action : {ACTION_LEFT, ACTION_RIGHT, ACTION_JUMP})
+        for (const KeyBinding &k : preferences.bindings[action].keys)
+            if (k.dik)
+                steering[count++] = k.dik;
+    setSteeringKeys(steering, count);
     platSetStepsPerSecond(fullSpeedStepsPerSecond * preferences.speedPercent / 100.0);
 }
 

@@ -136,3 +136,21 @@ TEST_F(BoundInputTest, PadButtonsActAsTheirActions)
     readInput();
     EXPECT_TRUE(keyDown(DIK_1));
 }
+
+// A tap between two reads, as the headless back end's scripts make one: the
+// screens' keys show down for one read, the stage's steering keys never.
+TEST_F(InputTest, TapsOfScreenKeysShowForOneRead)
+{
+    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+        headlessTapKey(key);
+    for (int key : {DIK_LEFT, DIK_RIGHT, DIK_UP})
+        headlessTapKey(key);
+    readInput();
+    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+        EXPECT_TRUE(keyDown(key)) << key;
+    for (int key : {DIK_LEFT, DIK_RIGHT, DIK_UP})
+        EXPECT_FALSE(keyDown(key)) << key;
+    readInput();
+    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+        EXPECT_FALSE(keyDown(key)) << key;
+}

@@ -34,6 +34,7 @@ struct ReplayResult {
     long frames;
     int32_t score, gemCount, lives, timeLeft, powerLevel;
     double playerX, playerY, scrollX;
+    bool writeFailed;  // runReplay failed on its outputs (record, trace, dumps), not its inputs
 };
 
 // Parses a key script ("COUNT KEYS" lines); false with a message on error.
