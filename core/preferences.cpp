@@ -1,8 +1,7 @@
 #include "core/preferences.h"
-#include <sys/stat.h>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
+#include "core/file_read.h"
 #include "core/key_codes.h"
 #include "core/key_names.h"
 #include "core/safe_write.h"
@@ -352,20 +351,12 @@ std::string preferencesText(const Preferences &p)
 
 Preferences readPreferencesFile(const std::string &path)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
+    std::string bytes, why;
+    FileRead read = readRegularFile(path, maxFileBytes, bytes, &why);
+    if (read == FileRead::Missing)
         return defaultPreferences();
-    if (!S_ISREG(st.st_mode)) {
-        fprintf(stderr, "%s is not a regular file; the default controls and volumes are used.\n", path.c_str());
-        return defaultPreferences();
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(maxFileBytes + 1, '\0');
-    in.read(bytes.data(), (std::streamsize)bytes.size());
-    bytes.resize((size_t)in.gcount());
-    if (!in.eof() && bytes.size() > maxFileBytes) {
-        fprintf(stderr, "%s is too long to be the game's; the default controls and volumes are used.\n",
-                path.c_str());
+    if (read != FileRead::Ok) {
+        fprintf(stderr, "%s; the default controls, volumes and speed are used.\n", why.c_str());
         return defaultPreferences();
     }
     std::vector<std::string> problems;

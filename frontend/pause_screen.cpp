@@ -15,8 +15,15 @@
 #include "platform/platform.h"
 #include "sound/sound.h"
 
+// Pausing and going on darken and light the whole field: half a second at
+// least from one to the next, so a hammered pause key never makes it flash.
+enum { PAUSE_SHORTEST_FRAMES = 43 };
+
 // The pause key must be let go before it counts again.
 static bool pauseKeyReleased;
+// Steps since the stage last went on; a pause asked for sooner waits for its turn.
+static int stepsSinceResume;
+static bool pauseAsked;
 // The window had the keyboard at the last look: losing it pauses, once.
 static bool hadFocus;
 
@@ -24,6 +31,8 @@ void resetPauseKey()
 {
     pauseKeyReleased = false;
     hadFocus = platWindowHasFocus();
+    stepsSinceResume = PAUSE_SHORTEST_FRAMES;
+    pauseAsked = false;
 }
 
 // The pause key's edge: true once per press.
@@ -43,11 +52,16 @@ bool pauseWanted(const StageState &s)
 {
     if (s.game.demoMode == 2)
         return false;
-    bool pressed = pausePressed();
+    pauseAsked |= pausePressed();
     bool focus = platWindowHasFocus();
     bool lost = hadFocus && !focus;
     hadFocus = focus;
-    return pressed || lost;
+    if (stepsSinceResume < PAUSE_SHORTEST_FRAMES)
+        stepsSinceResume++;
+    bool wanted = lost || (pauseAsked && stepsSinceResume >= PAUSE_SHORTEST_FRAMES);
+    if (wanted)
+        pauseAsked = false;
+    return wanted;
 }
 
 static void drawControlLine(const char *what, int action, int y)
@@ -81,7 +95,8 @@ PauseEnd runPause(const StageState &s)
 {
     setPausedSound(true);
     PauseEnd end = PauseEnd::Resume;
-    for (;;) {
+    bool resumeAsked = false;
+    for (int frame = 0;; frame++) {
         if (windowClosed()) {
             end = PauseEnd::WindowClosed;
             break;
@@ -99,9 +114,11 @@ PauseEnd runPause(const StageState &s)
             end = PauseEnd::Leave;
             break;
         }
-        if (pausePressed())
+        resumeAsked |= pausePressed();
+        if (resumeAsked && frame >= PAUSE_SHORTEST_FRAMES)
             break;
     }
     setPausedSound(false);
+    stepsSinceResume = 0;
     return end;
 }

@@ -384,3 +384,19 @@ TEST_F(FlashSafety, DeathGameOverAndHallOfFame)
     expectHarmless("game over");
     expectHarmless("hall of fame");
 }
+
+// The pause darkens the whole field and going on lights it again: a player
+// hammering P (down two steps, up two) makes it no flash.
+TEST_F(FlashSafety, HammeredPauseKey)
+{
+    prepareStage(1, 4, 0);
+    stageState = StageState{};
+    begin("pause hammered", [](long frame, uint8_t keys[256]) {
+        if (frame < 600 && frame % 4 < 2)
+            keys[DIK_P] = 0x80;
+        if (frame >= 600 && frame < 605)
+            keys[DIK_ESCAPE] = 0x80;
+    });
+    EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
+    expectHarmless("pause hammered");
+}

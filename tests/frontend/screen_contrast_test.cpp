@@ -246,3 +246,55 @@ TEST_F(ScreenContrast, StageCompletedTally)
                        {"stage", 132, 140, 7, textColour},
                    });
 }
+
+// A text over a scene it darkened itself: every pixel in the box and one round
+// it that is not the text's own ink, against the ink.
+static void expectReadableOverItsFrame(const std::vector<uint16_t> &frame, const std::vector<TextBox> &boxes)
+{
+    for (const TextBox &b : boxes) {
+        double worst = 100;
+        for (int y = b.y - 1; y <= b.y + 8; y++)
+            for (int x = std::max(0, b.x - 1); x <= std::min(319, b.x + 8 * b.characters); x++) {
+                uint16_t p = frame[y * 320 + x];
+                bool ink = false;
+                for (int r = 0; r < 8; r++)
+                    ink |= isInk(p, b.colour, r);
+                if (!ink)
+                    worst = std::min(worst, contrastRatio(rgbOf565((uint16_t)(b.colour + 12)), rgbOf565(p)));
+            }
+        EXPECT_GE(worst, 4.5) << b.what;
+        EXPECT_GT(inkIn(frame, b), 10) << b.what << ": the text is drawn where its box says";
+    }
+}
+
+static TextBox centred(const char *what, int characters, int y, uint16_t colour)
+{
+    return {what, (320 - 8 * characters) / 2, y, characters, colour};
+}
+
+TEST_F(ScreenContrast, PausedStageShowsTheWayBackAndTheControls)
+{
+    game.worldTheme = stageTable[10].theme;   // the bright harbour
+    loadWorldGraphics(game.worldTheme);
+    game.stage = 10;
+    game.timeLeft = 69;
+    game.lives = 4;
+    keyScript = [](int read, uint8_t keys[256]) {
+        keys[0xCD] = 0x80;                          // Right
+        if (read == 300 || read == 400)
+            keys[0x19] = 0x80;                      // P, and P again
+        if (read >= 500 && read < 505)
+            keys[0x01] = 0x80;                      // Escape
+    };
+    keepFrame = [] { return headless.keyboardReads == 350; };
+    EXPECT_EQ(playLevel(stageTable[10].block, stageTable[10].length), LevelResult::Escaped);
+    ASSERT_EQ(captured.size(), 320u * 240);
+    expectReadableOverItsFrame(captured, {
+                                             centred("paused", 6, 62, textColour),
+                                             centred("go on", 32, 80, textColour),
+                                             centred("leave", 37, 90, textColour),
+                                             {"walk left", 24, 116, 11, dimTextColour},
+                                             {"jump", 24, 136, 18, dimTextColour},
+                                             {"quit", 24, 166, 10, dimTextColour},
+                                         });
+}
