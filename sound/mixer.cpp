@@ -50,31 +50,22 @@ void mixerApplyCommands()
 }
 
 // ============================================================================
-// mixVoice: one effect voice into the sum, linearly interpolated
+// mixVoice: one effect voice into the sum (its points are at the mixing rate)
 // ============================================================================
 static void mixVoice(Voice &v, int32_t *sum, int frames)
 {
-    if (!v.data || v.length == 0) {
-        v.sample = 0;
-        return;
-    }
     int left = (64 - (v.panning > 0 ? v.panning : 0)) * v.volume * SOUND_EFFECT_GAIN / 64;
     int right = (64 + (v.panning < 0 ? v.panning : 0)) * v.volume * SOUND_EFFECT_GAIN / 64;
-    for (int i = 0; i < frames; i++) {
-        uint64_t index = v.position >> 32;
-        int a = v.data[index];
-        int b = index + 1 < (uint64_t)v.length ? v.data[index + 1] : 0;
-        int frac = (int)((v.position >> 16) & 0xFFFF);
-        int point = a * 65536 + (b - a) * frac;   // 8.16 sample value
-        sum[i * 2] += (int32_t)(((int64_t)point * left) >> 22);
-        sum[i * 2 + 1] += (int32_t)(((int64_t)point * right) >> 22);
-        v.position += v.step;
-        // Quiet from the frame after the last point: a finished effect frees its channel at once.
-        if ((v.position >> 32) >= (uint64_t)v.length) {
-            v.sample = 0;
-            return;
-        }
+    int n = v.length - v.position < frames ? v.length - v.position : frames;
+    const int32_t *point = v.points + v.position;
+    for (int i = 0; i < n; i++) {
+        sum[i * 2] += (int32_t)(((int64_t)point[i] * left) >> 22);
+        sum[i * 2 + 1] += (int32_t)(((int64_t)point[i] * right) >> 22);
     }
+    v.position += n;
+    // Quiet from the frame after the last point: a finished effect frees its channel at once.
+    if (v.position >= v.length)
+        v.sample = 0;
 }
 
 // ============================================================================

@@ -1,6 +1,6 @@
 // The sound kit's calls, in the order the game makes them: start-up, options,
-// output, channels, loading samples, playing effects, polling, closing; and
-// the game thread's end of the command queue. Modules are in modules.cpp.
+// output, channels, polling, closing; and the game thread's end of the command
+// queue. Samples and effects are in samples.cpp, modules in modules.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -129,53 +129,6 @@ bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes)
 }
 
 // ============================================================================
-// soundLoadRawSample: a whole headerless file as one signed 8-bit sample
-// ============================================================================
-SoundSample soundLoadRawSample(const char *path, int format, int loop)
-{
-    std::vector<uint8_t> bytes;
-    int handle = 0;
-    if (soundReadDataFile(path, bytes)) {
-        for (int i = 1; i < SOUND_MAX_SAMPLES; i++)
-            if (!soundKit.samples[i].used) {
-                RawSample &s = soundKit.samples[i];
-                s.data = new int8_t[bytes.size() + 1];
-                if (!bytes.empty())   // an empty vector's data may be null
-                    memcpy(s.data, bytes.data(), bytes.size());
-                s.length = (int)bytes.size();
-                s.used = true;
-                handle = i;
-                break;
-            }
-    }
-    soundLogCall(SOUND_CALL_LOAD_RAW_SAMPLE, path, format, loop, handle);
-    return handle;
-}
-
-// ============================================================================
-// soundPlaySample: an effect on a channel, replacing what plays there
-// ============================================================================
-void soundPlaySample(SoundSample sample, int channel, int priority, int rate, int volume, int panning)
-{
-    if (sample > 0 && sample < SOUND_MAX_SAMPLES && soundKit.samples[sample].used && channel >= 0 &&
-        channel < SOUND_CHANNELS && rate > 0 && soundKit.rate > 0) {
-        const RawSample &s = soundKit.samples[sample];
-        SoundCommand c = {};
-        c.kind = SOUND_COMMAND_PLAY_SAMPLE;
-        c.channel = channel;
-        c.voice.sample = sample;
-        c.voice.data = s.data;
-        c.voice.length = s.length;
-        c.voice.step = ((uint64_t)rate << 32) / (uint64_t)soundKit.rate;
-        c.voice.volume = volume < 0 ? 0 : volume > 64 ? 64 : volume;
-        c.voice.panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
-        // A late effect is worse than none: when the queue is nearly full it is dropped.
-        soundSendCommand(c, false);
-    }
-    soundLogCall(SOUND_CALL_PLAY_SAMPLE, nullptr, sample, channel, priority, rate, volume, panning);
-}
-
-// ============================================================================
 // soundPoll: the frame's turn; the device pulls its sound on its own thread,
 // and the game thread tidies up after it
 // ============================================================================
@@ -200,6 +153,7 @@ void soundClose()
     soundKit.requestedModule = 0;
     for (Voice &v : soundKit.voices)
         v = Voice{};
+    soundForgetRatedSamples();
     soundDestroyFreedModules(true);
     soundReportRenderError();
     soundKit.queueFullReported = false;

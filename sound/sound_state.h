@@ -11,10 +11,27 @@ struct openmpt_module;
 
 enum { SOUND_MAX_SAMPLES = 64, SOUND_MAX_MODULES = 8 };
 
+// A sample as heard at one rate the game plays it at: made on the game thread
+// the first time it is played at that rate, and kept until soundClose, since
+// voices on the audio thread point into it.
+struct RatedSample {
+    int rate;                       // 0 = a free place
+    int outputRate;                 // the mixing rate it was made for
+    std::vector<int32_t> points;    // see resampleEffect
+};
+
+// More rates than the game plays a sample at; each is a copy of the sample.
+enum { SOUND_RATES_PER_SAMPLE = 8 };
+
+// The rates an effect may be played at: wide enough for any sample, narrow
+// enough that no copy grows beyond a few hundred times the sample.
+enum { SOUND_EFFECT_RATE_MIN = 200, SOUND_EFFECT_RATE_MAX = 384000 };
+
 struct RawSample {
     bool used;
     int8_t *data;       // signed 8-bit mono, one byte a sample point
     int length;
+    RatedSample rated[SOUND_RATES_PER_SAMPLE];
 };
 
 struct LoadedModule {
@@ -42,6 +59,7 @@ struct SoundKit {
     int requestedModule;    // module handle the game last started and has not stopped, 0 = none
     std::vector<FreedModule> freedModules;
     bool queueFullReported;
+    bool ratesFullReported;
 
     // --- between the two ------------------------------------------------------
     SoundCommandQueue commands;
@@ -74,6 +92,7 @@ void soundLogCall(int kind, const char *path, long a0 = 0, long a1 = 0, long a2 
 bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes);
 uint64_t soundSendCommand(const SoundCommand &c, bool essential);
 void soundDestroyFreedModules(bool all);
+void soundForgetRatedSamples();
 void soundReportRenderError();
 
 // The mixer's side of the queue (mixer.cpp).

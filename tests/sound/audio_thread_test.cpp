@@ -186,7 +186,8 @@ TEST_F(AudioThreadTest, CallsReachTheNextRenderInTheirOrder)
     soundStopModule(playback);
     EXPECT_EQ(device.peakOfNextRender(), 0);
     soundPlaySample(longEffect, 28, 255, 3000, 64, 0);
-    EXPECT_NEAR(device.peakOfNextRender(), 90 * SOUND_EFFECT_GAIN, 2);
+    // At its level, give or take the ring of its sudden start (the effect is band-limited to 1.5 kHz).
+    EXPECT_NEAR(device.peakOfNextRender(), 90 * SOUND_EFFECT_GAIN, 90 * SOUND_EFFECT_GAIN / 5);
     soundFreeModule(drone);
     while (!soundKit.freedModules.empty())
         soundPoll();
@@ -201,7 +202,7 @@ TEST_F(AudioThreadTest, KitCallsReturnWhileARenderIsUnderWay)
     soundSetStreamSource(HeldSource::render, &held);
     held.waitUntilEntered();
     // The render is stuck in the stream source, in the middle of the module it plays.
-    soundPlaySample(longEffect, 23, 255, 100, 64, 0);  // at 100 Hz it lasts ten minutes
+    soundPlaySample(longEffect, 23, 255, 3000, 64, 0);
     soundPlayModule(drone, 0);
     soundStopModule(playback);
     soundFreeModule(drone);
