@@ -4,6 +4,7 @@
 // reach it through the command queue, applied at the start of each render.
 #include <libopenmpt/libopenmpt.h>
 #include <cstring>
+#include "sound/module_stream.h"
 #include "sound/sound_state.h"
 
 enum { MIX_CHUNK = 1024 };
@@ -84,36 +85,13 @@ static int16_t limitSample(int32_t v)
 }
 
 // ============================================================================
-// mixModule: the next frames of the playing module; its first error is passed
-// on to the game thread (no printing on the audio thread)
-// ============================================================================
-static void mixModule(int32_t *sum, int frames, int rate)
-{
-    openmpt_module *mod = soundKit.mixModule;
-    int16_t music[MIX_CHUNK * 2];
-    size_t got = openmpt_module_read_interleaved_stereo(mod, rate, frames, music);
-    for (size_t i = 0; i < got * 2; i++)
-        sum[i] = music[i];
-    int error = openmpt_module_error_get_last(mod);
-    if (error != OPENMPT_ERROR_OK) {
-        openmpt_module_error_clear(mod);
-        if (!soundKit.mixModuleFailed) {
-            soundKit.mixModuleFailed = true;
-            int none = OPENMPT_ERROR_OK;
-            soundKit.renderError.compare_exchange_strong(none, error);
-        }
-    }
-}
-
-// ============================================================================
 // mixChunk: up to MIX_CHUNK frames of everything that plays
 // ============================================================================
 static void mixChunk(int16_t *out, int frames, int rate)
 {
     int32_t sum[MIX_CHUNK * 2];
     memset(sum, 0, sizeof(int32_t) * frames * 2);
-    if (soundKit.mixModule)
-        mixModule(sum, frames, rate);
+    mixModuleStream(sum, frames, rate);
     for (Voice &v : soundKit.voices)
         if (v.sample)
             mixVoice(v, sum, frames);

@@ -11,8 +11,8 @@
 //   until soundClose). It is the platform's (SDL's) thread; it calls the mixer,
 //   which first applies the play and stop calls made since its last render, in
 //   the order they were made, and then mixes. The kit's own part of a render
-//   takes no lock and allocates nothing (libopenmpt and the stream source are
-//   their own affair), so it never waits for the game thread.
+//   takes no lock and allocates nothing (libopenmpt, libsoxr and the stream
+//   source are their own affair), so it never waits for the game thread.
 // - Calls that change what plays (soundPlaySample, soundPlayModule,
 //   soundStopModule, soundFreeModule, soundSetStreamSource) return at once and
 //   take effect at the start of the next render: an effect is heard at most one

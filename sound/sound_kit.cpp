@@ -7,6 +7,7 @@
 #include <vector>
 #include "platform/platform.h"
 #include "core/paths.h"
+#include "sound/module_stream.h"
 #include "sound/sound_log.h"
 #include "sound/sound_state.h"
 
@@ -94,10 +95,11 @@ bool soundInit()
     int obtained = rate;
     // The device's thread starts inside platAudioOpen but mixes nothing before deviceReady.
     soundKit.deviceOpen = platAudioOpen(rate, mixFromDevice, nullptr, &obtained);
-    if (soundKit.deviceOpen) {
+    if (soundKit.deviceOpen)
         soundKit.rate = obtained;
+    moduleStreamOpen(soundKit.rate);
+    if (soundKit.deviceOpen)
         soundKit.deviceReady.store(true, std::memory_order_release);
-    }
     soundLogCall(SOUND_CALL_INIT, nullptr, soundKit.deviceOpen);
     return soundKit.deviceOpen;
 }
@@ -154,6 +156,7 @@ void soundClose()
     for (Voice &v : soundKit.voices)
         v = Voice{};
     soundForgetRatedSamples();
+    moduleStreamClose();
     soundDestroyFreedModules(true);
     soundReportRenderError();
     soundKit.queueFullReported = false;

@@ -8,6 +8,7 @@
 #include "sound/sound.h"
 
 struct openmpt_module;
+struct soxr;
 
 enum { SOUND_MAX_SAMPLES = 64, SOUND_MAX_MODULES = 8 };
 
@@ -71,6 +72,9 @@ struct SoundKit {
     Voice voices[SOUND_CHANNELS];
     openmpt_module *mixModule;          // the module being rendered, null = none
     bool mixModuleFailed;               // its error has been passed on already
+    soxr *moduleResampler;              // at low mixing rates: the module's way down to it (module_stream.h)
+    int moduleRenderRate;
+    int moduleStreamRate;               // the mixing rate the resampler was made for
     SoundStreamRender streamRender;
     void *streamUser;
 };
