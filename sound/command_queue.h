@@ -9,7 +9,7 @@
 struct openmpt_module;
 
 enum SoundCommandKind { SOUND_COMMAND_PLAY_SAMPLE, SOUND_COMMAND_PLAY_MODULE, SOUND_COMMAND_STOP_MODULE,
-                        SOUND_COMMAND_SET_STREAM };
+                        SOUND_COMMAND_SET_STREAM, SOUND_COMMAND_SET_GAINS };
 
 struct Voice {
     int sample;             // handle of the sample playing, 0 = silent
@@ -28,6 +28,7 @@ struct SoundCommand {
     bool loop;                    // PLAY_MODULE
     SoundStreamRender render;     // SET_STREAM
     void *user;
+    int32_t gains[3];             // SET_GAINS: by SoundGroup, 16.16 fixed point
 };
 
 // Effects may not take the last SOUND_COMMAND_RESERVE places: a stalled audio

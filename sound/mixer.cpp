@@ -32,6 +32,13 @@ static void applyCommand(const SoundCommand &c)
         soundKit.streamRender = c.render;
         soundKit.streamUser = c.user;
         break;
+    case SOUND_COMMAND_SET_GAINS: {
+        int rampFrames = (soundKit.rate > 0 ? soundKit.rate : 44100) * SOUND_GAIN_RAMP_MS / 1000;
+        for (int g = 0; g < SOUND_GROUPS; g++)
+            if (c.gains[g] != soundKit.gains[g].target)
+                gainRampTo(soundKit.gains[g], c.gains[g], rampFrames);
+        break;
+    }
     }
 }
 
@@ -85,18 +92,24 @@ static int16_t limitSample(int32_t v)
 }
 
 // ============================================================================
-// mixChunk: up to MIX_CHUNK frames of everything that plays
+// mixChunk: up to MIX_CHUNK frames of everything that plays, each group at its
+// volume (at full volume a group's points pass unchanged)
 // ============================================================================
 static void mixChunk(int16_t *out, int frames, int rate)
 {
-    int32_t sum[MIX_CHUNK * 2];
+    int32_t sum[MIX_CHUNK * 2], part[MIX_CHUNK * 2];
     memset(sum, 0, sizeof(int32_t) * frames * 2);
     mixModuleStream(sum, frames, rate);
+    gainScale(soundKit.gains[SOUND_GROUP_MUSIC], sum, frames);
+    memset(part, 0, sizeof(int32_t) * frames * 2);
     for (Voice &v : soundKit.voices)
         if (v.sample)
-            mixVoice(v, sum, frames);
+            mixVoice(v, part, frames);
+    gainAddScaled(soundKit.gains[SOUND_GROUP_EFFECTS], sum, part, frames);
+    memset(part, 0, sizeof(int32_t) * frames * 2);
     if (soundKit.streamRender)
-        soundKit.streamRender(sum, frames, rate, soundKit.streamUser);
+        soundKit.streamRender(part, frames, rate, soundKit.streamUser);
+    gainAddScaled(soundKit.gains[SOUND_GROUP_STREAM], sum, part, frames);
     for (int i = 0; i < frames * 2; i++)
         out[i] = limitSample(sum[i]);
     soundKit.framesMixed.fetch_add(frames, std::memory_order_relaxed);

@@ -74,6 +74,14 @@ void soundStartup()
     memset(soundKit.options, 0, sizeof soundKit.options);
     soundKit.options[SOUND_OPTION_MIXRATE] = 44100;
     soundKit.started = true;
+    soundKit.muted = false;
+    for (int &v : soundKit.volumes)
+        v = 100;
+    if (soundKit.deviceOpen)
+        soundSendGains();
+    else   // nothing plays yet: the mixer's side starts at full volume at once
+        for (GainRamp &g : soundKit.gains)
+            g = GainRamp{};
     soundLogCall(SOUND_CALL_STARTUP, nullptr);
 }
 
@@ -195,4 +203,35 @@ void soundRender(int16_t *stereo, int frames)
         soundKit.rate = 44100;
     mixerRender(stereo, frames);
     soundReportRenderError();
+}
+
+// ============================================================================
+// soundSetVolumes, soundSetMuted: the groups' gains on their way to the mixer
+// ============================================================================
+void soundSendGains()
+{
+    SoundCommand c = {};
+    c.kind = SOUND_COMMAND_SET_GAINS;
+    for (int g = 0; g < SOUND_GROUPS; g++)
+        c.gains[g] = soundKit.muted ? 0 : (int32_t)((int64_t)soundKit.volumes[g] * SOUND_GAIN_UNITY / 100);
+    soundSendCommand(c, true);
+}
+
+static int percent(int value)
+{
+    return value < 0 ? 0 : value > 100 ? 100 : value;
+}
+
+void soundSetVolumes(int musicPercent, int effectsPercent, int streamPercent)
+{
+    soundKit.volumes[SOUND_GROUP_MUSIC] = percent(musicPercent);
+    soundKit.volumes[SOUND_GROUP_EFFECTS] = percent(effectsPercent);
+    soundKit.volumes[SOUND_GROUP_STREAM] = percent(streamPercent);
+    soundSendGains();
+}
+
+void soundSetMuted(bool muted)
+{
+    soundKit.muted = muted;
+    soundSendGains();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 #include "sound/command_queue.h"
+#include "sound/gain_ramp.h"
 #include "sound/sound.h"
 
 struct openmpt_module;
@@ -47,6 +48,12 @@ struct FreedModule {
     uint64_t ticket;    // UINT64_MAX: the stop never got into the queue; kept until close
 };
 
+// The groups of the mix that have a volume of their own.
+enum SoundGroup { SOUND_GROUP_MUSIC, SOUND_GROUP_EFFECTS, SOUND_GROUP_STREAM, SOUND_GROUPS };
+
+// How long a volume change takes: quick to the ear, too slow to click.
+enum { SOUND_GAIN_RAMP_MS = 5 };
+
 struct SoundKit {
     // --- the game thread's --------------------------------------------------
     bool started;
@@ -61,6 +68,8 @@ struct SoundKit {
     std::vector<FreedModule> freedModules;
     bool queueFullReported;
     bool ratesFullReported;
+    int volumes[SOUND_GROUPS] = {100, 100, 100};   // percent, as the player set them
+    bool muted;
 
     // --- between the two ------------------------------------------------------
     SoundCommandQueue commands;
@@ -77,6 +86,7 @@ struct SoundKit {
     int moduleStreamRate;               // the mixing rate the resampler was made for
     SoundStreamRender streamRender;
     void *streamUser;
+    GainRamp gains[SOUND_GROUPS];
 };
 
 extern SoundKit soundKit;
@@ -97,6 +107,7 @@ bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes);
 uint64_t soundSendCommand(const SoundCommand &c, bool essential);
 void soundDestroyFreedModules(bool all);
 void soundForgetRatedSamples();
+void soundSendGains();
 void soundReportRenderError();
 
 // The mixer's side of the queue (mixer.cpp).
