@@ -6,20 +6,20 @@
 // free-running 15-bit rate counter (so a gate-off followed at once by a new
 // gate holds the note as the chip does) and its exponential decay steps, the
 // 8580's state-variable filter with its straight-line cut-off curve, its
-// resonance and the high pass's floor, voice 3 off, and the 4-bit volume.
-// The chip is stepped at about 12 cycles; lone saw, pulse and triangle waves
-// are read at evenly spaced moments with their jumps and corners band-limited
-// (two-step polynomial edges), and a Kaiser-windowed sinc low pass takes the
-// steps down to the output rate. Against reSIDfp that leaves less aliasing
+// resonance and the high pass's floor, voice 3 off, the 4-bit volume and the
+// C64's output stage, whose coupling capacitor takes the DC off.
+// The chip is stepped at about 12 cycles; lone saw, pulse and triangle waves,
+// also synced, and ring-modulated triangles are read at evenly spaced moments
+// with their jumps and corners band-limited (two-step polynomial edges), and a
+// Kaiser-windowed sinc low pass takes the steps down to the output rate. Against reSIDfp that leaves less aliasing
 // than the reference's own, and a re-struck note starts within a few ms of it.
 //
 // What is not: the 6581 and its curved filter, the analogue distortion of the
 // waveform combinations and of the filter, the DC of the voices and the volume
 // register (digi playback), the pipeline delays of the envelope's gate, the
 // random state of the rate counters at power-on (ours start at zero), and
-// band-limiting of combined waveforms, noise, ring modulation and hard-sync
-// resets, which stay point-sampled. A triangle near 3.5 kHz comes out some
-// 2 dB louder than reSIDfp's.
+// band-limiting of combined waveforms and noise, which stay point-sampled. A
+// triangle near 3.5 kHz comes out some 2 dB louder than reSIDfp's.
 #include "c64/sid_chip.h"
 #include <algorithm>
 #include <cmath>
@@ -44,6 +44,7 @@ void sidChipReset(SidChip &chip)
         voice.envelopeState = ENVELOPE_RELEASE;
     }
     chip.outputRate = 0;
+    chip.outputGain = 1;
 }
 
 // Applies one register write; the read-only registers ignore writes.
@@ -138,6 +139,9 @@ static void prepareRate(SidChip &chip, int rate)
     chip.cycleFraction = 0;
     sidFilterSetup(chip.filter, chip.stepRate);
     designDecimator(chip.decimator, chip.stepsPerSample);
+    // The C64's audio output is coupled through 10 uF into 10 kOhm: a high pass
+    // at 1.6 Hz that lets none of the voices' and the filter's DC through.
+    chip.highPassPole = 1.0 / (1.0 + 1.0 / (rate * 10e3 * 10e-6));
 }
 
 // Clocks everything by a few cycles and gives the mixed level at the end, or
@@ -180,7 +184,9 @@ void sidChipRender(SidChip &chip, int32_t *stereo, int frames, int rate)
             done = upTo;
         }
         double level = decimatorOutput(chip.decimator) * (chip.filter.modeVolume & 15) * outputScale;
-        int32_t sample = (int32_t)level;
+        chip.highPassOut = chip.highPassPole * (chip.highPassOut + level - chip.highPassIn);
+        chip.highPassIn = level;
+        int32_t sample = (int32_t)(chip.highPassOut * chip.outputGain);
         stereo[2 * f] += sample;
         stereo[2 * f + 1] += sample;
     }

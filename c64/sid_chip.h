@@ -27,9 +27,9 @@ struct SidFilter {
     uint16_t cutoff;        // 11 bits
     uint8_t resonanceRouting;  // resonance << 4 | ext in | voice 3, 2, 1 routed
     uint8_t modeVolume;     // voice 3 off | high band low pass | volume
-    double lowPass, bandPass;
-    double coefficient;     // 2 sin(pi fc / step rate)
+    double lowPass, bandPass;  // the two integrators' states
     double damping;         // 1 / Q
+    double gains[3];        // the integrators' gains at this cut-off and damping, per step
 };
 
 // The low pass that takes the chip's steps down to the output rate.
@@ -50,6 +50,9 @@ struct SidChip {
     double stepRate;        // filter steps per second
     uint32_t cycleFraction; // cycles still owed, in 1/outputRate units
     SidDecimator decimator;
+    double highPassIn, highPassOut;  // the output stage's coupling capacitor: last input and output
+    double highPassPole;
+    double outputGain;      // the player's level for the subtune, 1 as the chip sounds
 };
 
 extern const uint32_t envelopeRatePeriods[16];

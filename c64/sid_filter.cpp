@@ -3,19 +3,18 @@
 #include <cmath>
 
 // The 8580's cut-off rises in a straight line with the 11-bit register, about
-// 6.96 Hz a step from fully closed at 0 to 14.2 kHz at the top (measured
-// against reSIDfp's 8580 at its default curve). The filter runs two passes
-// a step, so that even the top corner stays well below a sixth of its rate,
-// where a state-variable filter holds its shape; the square term makes up
-// what stepping it costs at the highest corners.
+// 6.98 Hz a step from fully closed at 0 to 14.3 kHz at the top, and its
+// resonance doubles the Q every eight steps, from 0.71 at 0 to 2.6 at 15
+// (measured against reSIDfp's 8580 at its default curve). The cut-off is
+// prewarped for the step rate, so the stepped filter's corner lands where
+// the chip's does.
 void sidFilterSetup(SidFilter &filter, double stepRate)
 {
-    double passRate = 2 * stepRate;
-    double hertz = 6.96 * filter.cutoff;
-    double warp = hertz / stepRate;  // what the stepped filter loses near its top corners
-    double top = std::fmax(0.0, warp - 0.12);
-    hertz *= 1.0 + 4.5 * warp * warp + 50 * top * top;
-    filter.coefficient = 2.0 * std::sin(M_PI * std::fmin(hertz, passRate / 6.0) / passRate);
-    double q = 0.707 + (filter.resonanceRouting >> 4) / 15.0 * 1.9;
+    double hertz = 6.98 * filter.cutoff;
+    double g = std::tan(M_PI * std::fmin(hertz, 0.45 * stepRate) / stepRate);
+    double q = std::pow(2.0, ((filter.resonanceRouting >> 4) - 4) / 8.0);
     filter.damping = 1.0 / q;
+    filter.gains[0] = 1.0 / (1.0 + g * (g + filter.damping));
+    filter.gains[1] = g * filter.gains[0];
+    filter.gains[2] = g * filter.gains[1];
 }

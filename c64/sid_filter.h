@@ -3,19 +3,20 @@
 #include "c64/sid_chip.h"
 
 // Filters one step of the routed voices and gives the selected outputs' sum.
+// A state-variable filter solved over each step with the trapezoidal rule, so
+// its corner and its resonance hold up to the top of the range.
 inline double sidFilterStep(SidFilter &filter, double input)
 {
-    double highPass = 0;
-    for (int pass = 0; pass < 2; pass++) {
-        filter.lowPass += filter.coefficient * filter.bandPass;
-        highPass = input - filter.lowPass - filter.damping * filter.bandPass;
-        filter.bandPass += filter.coefficient * highPass;
-    }
+    double fromLow = input - filter.lowPass;
+    double band = filter.gains[0] * filter.bandPass + filter.gains[1] * fromLow;
+    double low = filter.lowPass + filter.gains[1] * filter.bandPass + filter.gains[2] * fromLow;
+    filter.bandPass = 2 * band - filter.bandPass;
+    filter.lowPass = 2 * low - filter.lowPass;
     double output = 0;
-    if (filter.modeVolume & 0x10) output += filter.lowPass;
-    if (filter.modeVolume & 0x20) output += filter.bandPass;
+    if (filter.modeVolume & 0x10) output += low;
+    if (filter.modeVolume & 0x20) output += band;
     // The chip's high pass never quite cancels its input: far below the corner it
     // levels out some 34 dB down instead of falling on.
-    if (filter.modeVolume & 0x40) output += highPass + 0.019 * input;
+    if (filter.modeVolume & 0x40) output += input - filter.damping * band - low + 0.019 * input;
     return output;
 }

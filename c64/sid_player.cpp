@@ -48,6 +48,7 @@ void SidPlayer::start(bool on, const std::string &path)
     }
     initAddress = tune.initAddress;
     playAddress = tune.playAddress;
+    levels = loadSidLevels(path);
     enabled = true;
     playCalls = 0;
     if (!c64Memory.sidOutput.write) {
@@ -58,6 +59,8 @@ void SidPlayer::start(bool on, const std::string &path)
     {
         std::lock_guard<std::mutex> guard(lock);
         sidStreamBeginRoutine(false);
+        if (streamAttached)
+            sidStreamSetGain(sidSubtuneGain(levels, 4));
         cpu6502.runRoutine(initAddress, 4, 0, 0);
         currentSubtune = 4;
     }
@@ -92,6 +95,8 @@ void SidPlayer::restartSubtune(int n)
         return;
     std::lock_guard<std::mutex> guard(lock);
     sidStreamBeginRoutine(false);
+    if (streamAttached)
+        sidStreamSetGain(sidSubtuneGain(levels, n));
     cpu6502.runRoutine(initAddress, (uint8_t)n, 0, 0);
     currentSubtune = n;
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include "c64/sid_levels.h"
 
 struct SidPlayer {
     bool enabled;             // HardSID support on and the tune loaded; otherwise nothing happens
@@ -15,6 +16,7 @@ struct SidPlayer {
     int currentSubtune;       // the subtune whose init ran last; 0 when stopped
     std::atomic<long> playCalls;  // play routines run since start
     bool streamAttached;      // the software chip was put into the sound output by start
+    SidTuneLevels levels;     // each subtune's gain in the software chip, measured by the build
 
     std::mutex lock;          // around every routine run and every direct SID write
     std::thread timer;

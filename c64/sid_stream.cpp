@@ -32,19 +32,29 @@ void sidStreamDetach()
     soundSetStreamSource(nullptr, nullptr);
 }
 
-// Queues one write at the current stamp; a full queue drops its oldest write
-// (that only happens when nothing is pulling the sound).
-static void queueSidWrite(void *user, int reg, uint8_t value)
+// Queues one write (or level change) at the current stamp; a full queue drops
+// its oldest entry (that only happens when nothing is pulling the sound).
+static void queueEntry(SidStream &stream, uint8_t reg, uint8_t value, float gain)
 {
-    SidStream &stream = *(SidStream *)user;
     std::lock_guard<std::mutex> guard(stream.queueLock);
     if (stream.queueCount == SidStream::QUEUE_CAPACITY) {
         stream.queueHead = (stream.queueHead + 1) % SidStream::QUEUE_CAPACITY;
         stream.queueCount--;
     }
     int slot = (stream.queueHead + stream.queueCount) % SidStream::QUEUE_CAPACITY;
-    stream.queue[slot] = {stream.stamp, (uint8_t)reg, value};
+    stream.queue[slot] = {stream.stamp, reg, value, gain};
     stream.queueCount++;
+}
+
+static void queueSidWrite(void *user, int reg, uint8_t value)
+{
+    queueEntry(*(SidStream *)user, (uint8_t)(reg & 0x1F), value, 0);
+}
+
+// A subtune's level starts with its init's writes, at the same place in the stream.
+void sidStreamSetGain(double gain)
+{
+    queueEntry(sidStream, SidStream::GAIN_CHANGE, 0, (float)gain);
 }
 
 SidOutput sidStreamOutput()
@@ -108,7 +118,9 @@ void sidStreamRender(int32_t *stereo, int frames, int rate, void *user)
             sidChipRender(stream.chip, stereo + 2 * done, upTo - done, rate);
             done = upTo;
         }
-        if (i < dueCount)
+        if (i < dueCount && due[i].reg == SidStream::GAIN_CHANGE)
+            stream.chip.outputGain = due[i].gain;
+        else if (i < dueCount)
             sidChipWrite(stream.chip, due[i].reg, due[i].value);
     }
 }

@@ -11,7 +11,9 @@ struct SidStream {
     struct StampedWrite {
         uint64_t frame;
         uint8_t reg, value;
+        float gain;                     // for GAIN_CHANGE: the chip's new output gain
     };
+    enum { GAIN_CHANGE = 0xFF };        // the reg of a change of the player's level, not a chip write
     enum { QUEUE_CAPACITY = 4096 };
 
     SidChip chip;                       // audio thread only
@@ -32,4 +34,5 @@ void sidStreamAttach();                 // fresh chip, into the sound output
 void sidStreamDetach();
 SidOutput sidStreamOutput();            // the output that queues writes for the stream
 void sidStreamBeginRoutine(bool play);  // stamps the writes of the routine about to run
+void sidStreamSetGain(double gain);     // the output's level from the current stamp on
 void sidStreamRender(int32_t *stereo, int frames, int rate, void *user);

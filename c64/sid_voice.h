@@ -34,9 +34,14 @@ inline void sidVoiceClock(SidVoice &voice, uint32_t cycles)
 inline void sidVoiceSync(SidVoice voices[3])
 {
     bool rose[3] = {voices[0].msbRose, voices[1].msbRose, voices[2].msbRose};
-    for (int i = 0; i < 3; i++)
-        if ((voices[i].control & CONTROL_SYNC) && rose[(i + 2) % 3])
-            voices[i].accumulator = 0;
+    for (int i = 0; i < 3; i++) {
+        const SidVoice &source = voices[(i + 2) % 3];
+        if ((voices[i].control & CONTROL_SYNC) && rose[(i + 2) % 3] && !(voices[i].control & CONTROL_TEST)) {
+            // Restarted on the very cycle the source's top bit rose, and counting on since.
+            uint32_t cycles = ((source.accumulator - 0x800000) & 0xFFFFFF) / source.frequency;
+            voices[i].accumulator = (voices[i].frequency * cycles) & 0xFFFFFF;
+        }
+    }
 }
 
 // The 12-bit waveform output; several selected waveforms combine by AND.
@@ -67,9 +72,9 @@ inline int sidVoiceWaveform(const SidVoice &voice, const SidVoice &ringSource)
 }
 
 // Band-limited edges: the point-sampled waveform plus the residual of a
-// two-step polynomial step (saw and pulse jumps) or ramp (triangle corners),
-// placed where the edge fell between two steps. `distance` is in steps from
-// the edge (negative before it), within one step of it.
+// two-step polynomial step (jumps) or ramp (corners), placed where the edge
+// fell between two steps. `distance` is in steps from the edge (negative
+// before it), within one step of it.
 inline double sidEdgeStep(double distance)
 {
     return distance < 0 ? (distance + 1) * (distance + 1) : distance * (2 - distance) - 1;
@@ -81,47 +86,132 @@ inline double sidEdgeRamp(double distance)
     return 1.0 / 3 - distance + distance * distance - distance * distance * distance / 3;
 }
 
-// Residual for an edge at phase `edge` (0..1) of a waveform at phase `t`
-// moving `dt` a step: `shape` is sidEdgeStep or sidEdgeRamp; 0 away from it.
-inline double sidEdgeResidual(double t, double edge, double dt, double (*shape)(double))
+// Steps from phase `phase` to the nearest edge that falls at `edge` in each
+// period, for a phase moving `dt` a step (below half a period); the edge
+// counts only between `from` and `to` (a synced voice restarts at those).
+// Outside one step of it: 2.
+inline double sidEdgeDistance(double phase, double edge, double dt, double from = -HUGE_VAL, double to = HUGE_VAL)
 {
-    double d = t - edge;
-    if (d < 0) d += 1;
-    if (d < dt) return shape(d / dt);
-    if (d > 1 - dt) return shape((d - 1) / dt);
-    return 0;
+    double d = phase - edge;  // from the nearest occurrence of the edge, within half a period
+    if (d >= 0.5)
+        d -= 1;
+    else if (d < -0.5)
+        d += 1;
+    if (d >= 0.5 || d < -0.5)  // only a synced voice's phase runs past one period
+        d -= std::floor(d + 0.5);
+    if (d <= -dt || d >= dt || phase - d <= from || phase - d >= to)
+        return 2;
+    return d / dt;
+}
+inline double sidEdgeResidual(double distance, double (*shape)(double))
+{
+    return distance < 1 ? shape(distance) : 0;
+}
+
+// The point-sampled level of a lone saw, pulse or triangle at phase t (0..1).
+inline double sidLoneLevel(uint8_t selected, double t, uint32_t pulseWidth)
+{
+    switch (selected) {
+    case CONTROL_SAWTOOTH: return (double)(int)(t * 4096);
+    case CONTROL_PULSE: return t >= pulseWidth / 4096.0 ? 4095 : 0;
+    default: return t < 0.5 ? t * 8192 : (1 - t) * 8192;
+    }
+}
+
+// A lone saw, pulse or triangle at a phase counted on over whole periods,
+// its jumps and corners band-limited; only edges between `from` and `to` count.
+inline double sidLoneWaveform(uint8_t selected, double phase, double dt, uint32_t pulseWidth,
+                              double from = -HUGE_VAL, double to = HUGE_VAL)
+{
+    double level = sidLoneLevel(selected, phase >= 0 && phase < 1 ? phase : phase - std::floor(phase), pulseWidth);
+    switch (selected) {
+    case CONTROL_SAWTOOTH:
+        return level - 2048 * sidEdgeResidual(sidEdgeDistance(phase, 0, dt, from, to), sidEdgeStep);
+    case CONTROL_PULSE: {
+        if (pulseWidth == 0)
+            return level;
+        double rise = sidEdgeDistance(phase, pulseWidth / 4096.0, dt, from, to), fall = sidEdgeDistance(phase, 0, dt, from, to);
+        return level + 2047.5 * (sidEdgeResidual(rise, sidEdgeStep) - sidEdgeResidual(fall, sidEdgeStep));
+    }
+    default: {
+        double bend = 8192 * dt;  // half the change of slope at each corner, per step
+        double low = sidEdgeDistance(phase, 0, dt, from, to), high = sidEdgeDistance(phase, 0.5, dt, from, to);
+        return level + bend * (sidEdgeResidual(low, sidEdgeRamp) - sidEdgeResidual(high, sidEdgeRamp));
+    }
+    }
+}
+
+// A triangle ring-modulated by the other voice's top bit, which turns it
+// over (about its middle) while that bit is set: each flip is a jump of twice
+// the triangle's level at that moment. `source` and `ds` are the other
+// voice's phase and phase per step.
+inline double sidRingTriangle(double phase, double dt, double source, double ds)
+{
+    double centred = sidLoneWaveform(CONTROL_TRIANGLE, phase, dt, 0) - 2048;
+    double output = 2048 + (source < 0.5 ? centred : -centred);
+    for (double edge : {0.0, 0.5}) {
+        double distance = sidEdgeDistance(source, edge, ds);
+        if (distance < 1) {
+            double then = phase - distance * dt;
+            double level = sidLoneLevel(CONTROL_TRIANGLE, then - std::floor(then), 0) - 2048;
+            output += (edge == 0 ? level : -level) * sidEdgeStep(distance);
+        }
+    }
+    return output;
+}
+
+// A lone waveform restarted by the other voice each time its top bit rises:
+// its phase is the other voice's phase since then times their frequency ratio,
+// and each restart is a jump from where the waveform had got to back to its start.
+inline double sidSyncedWaveform(uint8_t selected, double dt, uint32_t pulseWidth, double source, double ds, double ratio)
+{
+    double since = source - 0.5;
+    if (since < 0)
+        since += 1;
+    double output = sidLoneWaveform(selected, since * ratio, dt, pulseWidth, 0, ratio);
+    double distance = sidEdgeDistance(source, 0.5, ds);
+    if (distance < 1) {
+        double reached = ratio - std::ceil(ratio) + 1;  // the phase just before the restart, in (0, 1]
+        double jump = sidLoneLevel(selected, 0, pulseWidth) - sidLoneLevel(selected, reached, pulseWidth);
+        output += jump / 2 * sidEdgeStep(distance);
+        if (selected == CONTROL_TRIANGLE && reached > 0.5)  // falling before, rising after: a corner too
+            output += 8192 * dt * sidEdgeRamp(distance);
+    }
+    return output;
+}
+
+// The phase (0..1) of a voice `lag` cycles after its last step.
+inline double sidVoicePhase(const SidVoice &voice, double lag)
+{
+    double t = (voice.accumulator + voice.frequency * lag) / 16777216.0;
+    while (t >= 1)
+        t -= 1;
+    return t;
 }
 
 // The waveform output at a moment `lag` cycles after the voice's last step
 // (the chip is clocked in whole cycles, the output wants evenly spaced
 // moments: sampling at the clocked moments instead jitters the phase by up to
 // a cycle, a noise that grows with pitch), steps `spacing` cycles apart. The
-// jumps of a lone saw or pulse and the corners of a lone triangle are band-
-// limited; combined waveforms, noise, ring modulation and sync resets stay
-// point-sampled at the clocked moment.
-inline double sidVoiceOutput(const SidVoice &voice, const SidVoice &ringSource, double lag, double spacing)
+// jumps and corners of a lone saw, pulse or triangle are band-limited, also
+// when the voice is synced, and so are the flips of a ring-modulated
+// triangle; combined waveforms and noise stay point-sampled at the clocked moment.
+inline double sidVoiceOutput(const SidVoice &voice, const SidVoice &source, double lag, double spacing)
 {
     uint8_t selected = voice.control & 0xF8;  // waveforms and test
-    double dt = voice.frequency * spacing / 16777216.0;
-    if (dt <= 0 || dt >= 0.5 || (selected != CONTROL_SAWTOOTH && selected != CONTROL_PULSE &&
-                                 (selected != CONTROL_TRIANGLE || (voice.control & CONTROL_RING))))
-        return sidVoiceWaveform(voice, ringSource);
-    double t = (voice.accumulator + voice.frequency * lag) / 16777216.0;
-    t -= std::floor(t);
-    switch (selected) {
-    case CONTROL_SAWTOOTH:
-        return std::floor(t * 4096) - 2048 * sidEdgeResidual(t, 0, dt, sidEdgeStep);
-    case CONTROL_PULSE: {
-        double rise = voice.pulseWidth / 4096.0;
-        double naive = t >= rise ? 4095 : 0;
-        if (voice.pulseWidth == 0)
-            return naive;
-        return naive + 2047.5 * (sidEdgeResidual(t, rise, dt, sidEdgeStep) - sidEdgeResidual(t, 0, dt, sidEdgeStep));
-    }
-    default: {
-        double naive = t < 0.5 ? t * 8192 : (1 - t) * 8192;
-        double bend = 8192 * dt;  // half the change of slope at each corner, per step
-        return naive + bend * (sidEdgeResidual(t, 0, dt, sidEdgeRamp) - sidEdgeResidual(t, 0.5, dt, sidEdgeRamp));
-    }
-    }
+    bool lone = selected == CONTROL_SAWTOOTH || selected == CONTROL_PULSE || selected == CONTROL_TRIANGLE;
+    double dt = voice.frequency * spacing / 16777216.0, ds = source.frequency * spacing / 16777216.0;
+    bool ring = selected == CONTROL_TRIANGLE && (voice.control & CONTROL_RING);
+    // A source that is itself synced or held has no steady phase to follow.
+    bool sourceSteady = ds > 0 && ds < 0.5 && !(source.control & (CONTROL_SYNC | CONTROL_TEST));
+    if (!lone || dt <= 0 || dt >= 0.5 || ((ring || (voice.control & CONTROL_SYNC)) && !sourceSteady))
+        return sidVoiceWaveform(voice, source);
+    if (ring && (voice.control & CONTROL_SYNC))
+        return sidVoiceWaveform(voice, source);
+    if (voice.control & CONTROL_SYNC)
+        return sidSyncedWaveform(selected, dt, voice.pulseWidth, sidVoicePhase(source, lag), ds,
+                                 (double)voice.frequency / source.frequency);
+    if (ring)
+        return sidRingTriangle(sidVoicePhase(voice, lag), dt, sidVoicePhase(source, lag), ds);
+    return sidLoneWaveform(selected, sidVoicePhase(voice, lag), dt, voice.pulseWidth);
 }

@@ -6,6 +6,7 @@
 #include "c64/cpu6502.h"
 #include "c64/psid.h"
 #include "c64/sid_chip.h"
+#include "c64/sid_levels.h"
 
 // Straight into the chip: offline, the writes happen where the rendering stands.
 static void writeChip(void *user, int reg, uint8_t value)
@@ -22,13 +23,15 @@ static bool prepareTune(const char *path, PsidTune &tune)
 }
 
 // Renders a subtune for a number of seconds.
-bool renderTune(const char *path, int subtune, double seconds, int rate, std::vector<int16_t> &stereo)
+bool renderTune(const char *path, int subtune, double seconds, int rate, std::vector<int16_t> &stereo, bool levelled)
 {
     PsidTune tune;
     if (!prepareTune(path, tune))
         return false;
     static SidChip chip;
     sidChipReset(chip);
+    if (levelled)
+        chip.outputGain = sidSubtuneGain(loadSidLevels(path), subtune);
     SidOutput saved = c64Memory.sidOutput;
     c64Memory.sidOutput = {writeChip, &chip};
     cpu6502.runRoutine(tune.initAddress, (uint8_t)subtune, 0, 0);

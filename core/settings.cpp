@@ -1,7 +1,5 @@
 #include "core/settings.h"
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include "core/paths.h"
 
 Settings settings = {44100, false, false, ""};
@@ -58,16 +56,27 @@ std::string settingsBytes(const StoredSettings &settings)
     return bytes;
 }
 
+FileRead readStoredSettings(const std::string &path, StoredSettings &stored, std::string *why)
+{
+    stored = StoredSettings{};
+    std::string bytes;
+    FileRead result = readRegularFile(path, maxSettingsFileBytes, bytes, why);
+    if (result == FileRead::Ok)
+        stored = parseSettingsBytes(bytes);
+    return result;
+}
+
 void readSettings(const char *path)
 {
     settings = Settings{44100, false, false, ""};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    StoredSettings stored;
+    std::string why;
+    FileRead result = readStoredSettings(path, stored, &why);
+    if (result != FileRead::Ok) {
+        if (result != FileRead::Missing)
+            fprintf(stderr, "The settings are not read (%s); the game runs with the default settings.\n", why.c_str());
         return;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return;
-    StoredSettings stored = parseSettingsBytes(bytes);
+    }
     settings.mixRate = mixRateOfCode(stored.rateCode);
     settings.displayOverride = stored.displayOverride;
     settings.hardSidEnabled = stored.hardSidEnabled;

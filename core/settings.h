@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include "core/file_read.h"
 
 // The longest tune path the file can hold (the game keeps a terminating zero after it).
 constexpr size_t maxTunePathBytes = 254;
@@ -40,7 +41,13 @@ struct Settings {
 
 extern Settings settings;
 
-// The game's settings from the file at `path`; a missing file gives the defaults.
+// No settings file is this long: three bytes and a path (a longer path is cut on reading).
+constexpr size_t maxSettingsFileBytes = 64 * 1024;
+
+// The file at `path` as stored; anything but Ok leaves the defaults, with the reason in `why`.
+FileRead readStoredSettings(const std::string &path, StoredSettings &stored, std::string *why = nullptr);
+// The game's settings from the file at `path`; a missing file gives the defaults, and one
+// that cannot be used (a folder, a FIFO, a device, too large) too, told on stderr.
 void readSettings(const char *path);
 // Where the C64 tune is: the settings' path, or the game's own tune when none is named.
 std::string sidTunePathOf(const Settings &settings);

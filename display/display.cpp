@@ -1,6 +1,7 @@
 // The display core: the frame buffer in ordinary memory, its pixel format,
 // and handing finished frames to the platform's window.
 #include "display/display.h"
+#include "display/overlay_notice.h"
 #include <cstring>
 #include "core/exit_paths.h"
 #include "platform/platform.h"
@@ -117,6 +118,7 @@ void flip()
     if (!display.primary)
         fatalError("Fatal error while double-buffering!\n");
     platPaceFrame();
+    drawOverlayNotice(display.backBuffer);
     memcpy(display.visible, display.backBuffer, sizeof display.visible);
     platPresentField(display.visible, FIELD_WIDTH * 2);
 }

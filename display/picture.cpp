@@ -76,15 +76,15 @@ void loadPicture(const char *path, int pixelCount, uint16_t *destination)
         readFailed = ferror(f) != 0;
         fclose(f);
     }
+    // A file cut short holds fewer pixels than the picture has: drawn, its missing
+    // part would be black without a word, so it cannot be opened either.
+    if (got < bytes.size())
+        readFailed = true;
     if (readFailed) {
         char text[512];
         snprintf(text, sizeof text, "Fatal error during installation:\r\nUnable to open %s!", path);
         fatalError(text);
     }
-    // A short file leaves its missing pixels at 0, including a half pixel at the end.
-    if (got & 1)
-        bytes[got - 1] = 0;
-
     const uint8_t *p = bytes.data();
     int i = 0;
     for (; i < pixelCount && colourKey == 0; i++, p += 2) {

@@ -1,5 +1,6 @@
 // Playing a recorded stage attempt: the attract mode's three demos and RECORD.DMO.
 #pragma once
+#include "frontend/demo_file.h"
 
 extern int attractDemoCounter;
 
@@ -7,5 +8,5 @@ extern int attractDemoCounter;
 constexpr const char *RECORDED_DEMO_NAME = "record.dmo";
 
 void playDemo(const char *name);   // empty name: the next attract demo
-// A demo file with a header of a world and a stage.
-bool demoFileUsable(const char *path);
+// Whether the demo at `path` can be played: Ok, Missing or Damaged.
+DemoRead checkDemoFile(const char *path);

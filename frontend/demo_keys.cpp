@@ -7,10 +7,13 @@
 #include "core/key_codes.h"
 #include "core/paths.h"
 #include "core/safe_write.h"
+#include "frontend/demo_file.h"
 #include "frontend/level_loop.h"
 #include "gameplay/input.h"
 
-static FILE *playbackFile;
+static DemoFile playback;   // keys of the demo being played
+static size_t playbackAt;
+static bool playing;
 static bool recording;
 static std::string recordingPath;
 static std::vector<uint8_t> recorded;   // written whole when the attempt ends
@@ -26,25 +29,23 @@ void openDemoFile()
         recordingPath = resolveDataPath(game.demoPath);
         recorded.assign({(uint8_t)(game.worldTheme & 0xFF), (uint8_t)(game.stage & 0xFF)});
     } else if (game.demoMode == 2) {
-        playbackFile = fopen(resolveDataPath(game.demoPath).c_str(), "rb");
-        if (playbackFile) {
-            fgetc(playbackFile);
-            fgetc(playbackFile);
-        }
+        // A file that cannot be played is passed over as a missing one is: the keys stay the player's.
+        playbackAt = 0;
+        playing = readDemoFile(game.demoPath, playback) == DemoRead::Ok;
     }
 }
 
 // Records the frame's steering keys, or replaces them from the file; past its
-// end every byte reads as held, so the Escape byte ends the playback.
+// last whole frame every byte reads as held, so the Escape byte ends the playback.
 void demoHook()
 {
     if (recording) {
         for (int key : demoKeys)
             recorded.push_back(keyState[key]);
-    } else if (playbackFile) {
+    } else if (playing) {
         for (int key : demoKeys) {
-            int c = fgetc(playbackFile);
-            keyState[key] = c == EOF ? 0xFF : (uint8_t)c;
+            keyState[key] = playbackAt < playback.keys.size() ? playback.keys[playbackAt] : 0xFF;
+            playbackAt++;
         }
     }
 }
@@ -52,10 +53,8 @@ void demoHook()
 // A finished recording takes its real name; a failed write keeps the old file.
 void closeDemoFile()
 {
-    if (playbackFile) {
-        fclose(playbackFile);
-        playbackFile = nullptr;
-    }
+    playing = false;
+    playback = DemoFile{};
     if (!recording)
         return;
     recording = false;

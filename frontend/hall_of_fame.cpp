@@ -10,8 +10,10 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/world.h"
+#include "core/exit_paths.h"
 #include "core/game_state.h"
 #include "core/key_codes.h"
+#include "core/key_names.h"
 #include "core/settings.h"
 #include "frontend/highscores.h"
 #include "frontend/music.h"
@@ -36,15 +38,6 @@ static const NameKey nameKeys[] = {
     {DIK_0, '0'}, {DIK_COMMA, ','}, {DIK_PERIOD, '.'}, {DIK_SPACE, ' '}, {DIK_BACK, 0},
 };
 
-// Where a score goes; equal scores rank below
-int highscorePlace(int score)
-{
-    for (int i = 0; i < HIGHSCORE_ENTRIES; i++)
-        if (highscoreTable[i].score < score)
-            return i;
-    return -1;
-}
-
 // The end module (or the C64 tune's end subtune)
 static void startEndMusic()
 {
@@ -57,25 +50,72 @@ static void startEndMusic()
     }
 }
 
-// The entries below the place move down one, the last drops out
-static void insertEntry(int place)
+enum { NAME_KEY_COUNT = sizeof nameKeys / sizeof nameKeys[0], PAD_LETTERS = NAME_KEY_COUNT - 1 };
+
+// A name is typed on the keyboard as it is: a key the player gave to an
+// action is still its letter here.
+static bool typedDown(int dik)
 {
-    for (int i = HIGHSCORE_ENTRIES - 1; i > place; i--)
-        highscoreTable[i] = highscoreTable[i - 1];
-    HighscoreEntry &e = highscoreTable[place];
-    memset(&e, 0, sizeof e);
-    e.score = game.score;
-    e.level = game.stage;
+    return keyByteDown(typedKeys[dik]);
 }
 
 // The last held key of the table, -1 for none
 static int heldNameKey()
 {
     int found = -1;
-    for (int i = 0; i < (int)(sizeof nameKeys / sizeof nameKeys[0]); i++)
-        if (keyDown(nameKeys[i].dik))
+    for (int i = 0; i < NAME_KEY_COUNT; i++)
+        if (typedDown(nameKeys[i].dik))
             found = i;
     return found;
+}
+
+// Spelling with the pad: up and down pick a letter, right or A adds it, left
+// or B takes the last one away, Start ends the entry.
+enum class PadEdit { None, Add, Delete, Done };
+enum { PAD_REPEAT_DELAY = 30, PAD_REPEAT_EVERY = 6 };
+
+struct PadSpelling {
+    int letter;   // index into nameKeys, never the Backspace
+    int heldFor;   // frames up or down has been held
+    bool addWasDown, deleteWasDown, doneWasDown;
+};
+static PadSpelling spelling;
+
+// True on the frame a control goes down.
+static bool pressedNow(bool down, bool *wasDown)
+{
+    bool pressed = down && !*wasDown;
+    *wasDown = down;
+    return pressed;
+}
+
+char padSpellingLetter()
+{
+    return nameKeys[spelling.letter].character;
+}
+
+static PadEdit readPadSpelling()
+{
+    PadSpelling &p = spelling;
+    int step = joyState.lY < -500 ? -1 : joyState.lY > 500 ? 1 : 0;
+    if (step == 0) {
+        p.heldFor = 0;
+    } else {
+        // One letter per press, then a run while held.
+        if (p.heldFor == 0 || (p.heldFor >= PAD_REPEAT_DELAY && (p.heldFor - PAD_REPEAT_DELAY) % PAD_REPEAT_EVERY == 0))
+            p.letter = (p.letter + step + PAD_LETTERS) % PAD_LETTERS;
+        p.heldFor++;
+    }
+    bool add = joyState.lX > 500 || padButtonDown(PAD_A);
+    bool del = joyState.lX < -500 || padButtonDown(PAD_B);
+    bool done = padButtonDown(PAD_START);
+    if (pressedNow(done, &p.doneWasDown))
+        return PadEdit::Done;
+    if (pressedNow(add, &p.addWasDown))
+        return PadEdit::Add;
+    if (pressedNow(del, &p.deleteWasDown))
+        return PadEdit::Delete;
+    return PadEdit::None;
 }
 
 // A brighter bar under the new entry's row and arrows at its ends.
@@ -103,8 +143,17 @@ static void drawNameEntry()
         formatHighscoreRow(highscoreTable[k], row);
         drawText(row, -255, 60 + 9 * k, k == hallOfFame.place ? textColour : dimTextColour);
     }
-    if (hallOfFame.cursorCounter > 50)
-        fillBlock8(73 + 8 * (int)strlen(hallOfFame.name), 60 + 9 * hallOfFame.place, textColour);
+    int cursorX = 73 + 8 * (int)strlen(hallOfFame.name);
+    // With a pad the cursor blinks between the block and the letter its A would add.
+    bool padSpelling = game.gamepadPresent && strlen(hallOfFame.name) < HIGHSCORE_NAME_MAX;
+    if (hallOfFame.cursorCounter > 50) {
+        fillBlock8(cursorX, 60 + 9 * hallOfFame.place, textColour);
+    } else if (padSpelling) {
+        char letter[2] = {nameKeys[spelling.letter].character, 0};
+        drawText(letter, cursorX, 60 + 9 * hallOfFame.place, textColour);
+    }
+    if (game.gamepadPresent)
+        drawText("PAD: UP/DOWN, A ADD, B DELETE, START OK", -255, 224, textColour);
     hallOfFame.cursorCounter += 1;
     if (hallOfFame.cursorCounter > 100)
         hallOfFame.cursorCounter = 0;
@@ -116,7 +165,7 @@ static const int SAVE_FAILURE_FRAMES = 5 * 85;
 
 static bool returnOrSpaceDown()
 {
-    return keyDown(DIK_RETURN) || keyDown(DIK_SPACE);
+    return typedDown(DIK_RETURN) || typedDown(DIK_SPACE) || padButtonDown(PAD_A) || padButtonDown(PAD_START);
 }
 
 // The table once more with the news that it is not on the disk, until Return
@@ -151,25 +200,38 @@ static void showSaveFailure()
 // End music; a qualifying score is named and saved
 void runHallOfFame()
 {
-    hallOfFame = HallOfFameState{{0}, -1, 0};
+    hallOfFame = HallOfFameState{{0}, -1, 0, false};
     startEndMusic();
     hallOfFame.place = highscorePlace(game.score);
     if (hallOfFame.place < 0)
         return;
-    insertEntry(hallOfFame.place);
+    HighscoreEntry fresh = {};
+    fresh.score = game.score;
+    fresh.level = game.stage;
+    insertHighscore(hallOfFame.place, fresh);
     HighscoreEntry &entry = highscoreTable[hallOfFame.place];
 
+    spelling = PadSpelling{};
+    setTypingName(true);
+    readInput();
+    // A button held from the stage's end adds nothing: it must come up first.
+    spelling.addWasDown = spelling.deleteWasDown = spelling.doneWasDown = true;
+    readPadSpelling();
     for (;;) {
         copyField(backgroundFrames[0] + 50, BACKGROUND_WIDTH);
         blendField(hallOfFamePicture, 320);
         readInput();
         int key = heldNameKey();
+        PadEdit edit = readPadSpelling();
         size_t length = strlen(hallOfFame.name);
-        if (key >= 0 && nameKeys[key].dik == DIK_BACK) {
+        if ((key >= 0 && nameKeys[key].dik == DIK_BACK) || (key < 0 && edit == PadEdit::Delete)) {
             if (length > 0)
                 hallOfFame.name[length - 1] = 0;
         } else if (key >= 0 && length < HIGHSCORE_NAME_MAX) {
             hallOfFame.name[length] = nameKeys[key].character;
+            hallOfFame.name[length + 1] = 0;
+        } else if (key < 0 && edit == PadEdit::Add && length < HIGHSCORE_NAME_MAX) {
+            hallOfFame.name[length] = nameKeys[spelling.letter].character;
             hallOfFame.name[length + 1] = 0;
         }
         memcpy(entry.name, hallOfFame.name, sizeof hallOfFame.name);
@@ -179,18 +241,29 @@ void runHallOfFame()
         flip();
         if (key >= 0) {
             // One press, one character: wait for the key to come up.
-            while (keyDown(nameKeys[key].dik)) {
+            while (typedDown(nameKeys[key].dik)) {
                 platPaceFrame();
                 readInput();
                 soundPoll();
             }
             hallOfFame.cursorCounter = 50;
         }
-        if (keyDown(DIK_RETURN))
+        if (typedDown(DIK_RETURN) || edit == PadEdit::Done)
             break;
     }
+    hallOfFame.named = true;
+    // Start also starts a game on the title: it must come up here first.
+    while (padButtonDown(PAD_START) && !windowClosed()) {
+        platPaceFrame();
+        readInput();
+        soundPoll();
+    }
+    setTypingName(false);
     std::string error;
-    if (!saveHighscores("KarvoWorlds.hi", &error)) {
+    int saved = saveHighscoreEntry("KarvoWorlds.hi", hallOfFame.place, &error);
+    if (saved != SAVE_FAILED)
+        hallOfFame.place = saved;
+    if (saved == SAVE_FAILED) {
         fprintf(stderr, "Highscore not saved: %s\n", error.c_str());
         showSaveFailure();
     }

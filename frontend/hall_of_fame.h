@@ -6,9 +6,11 @@ struct HallOfFameState {
     char name[18];
     int place;   // -1: the score earned no place
     int cursorCounter;
+    bool named;   // the name is entered (Return or the pad's Start)
 };
 
 extern HallOfFameState hallOfFame;
 
 void runHallOfFame();
-int highscorePlace(int score);   // first entry with a lower score; -1 for none
+// The letter the pad's A would add to the name now.
+char padSpellingLetter();

@@ -1,6 +1,8 @@
 // The highscore table: the default notice, reading with the integrity test,
 // saving, and the row both the title page and the hall of fame show.
 #include "frontend/highscores.h"
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "core/exit_paths.h"
+#include "core/file_read.h"
 #include "core/safe_write.h"
 
 HighscoreEntry highscoreTable[HIGHSCORE_ENTRIES];
@@ -87,46 +90,67 @@ static void readLine(FILE *f, char line[255])
     }
 }
 
-// The table from its file, or the default table
-void readHighscores(const char *path)
+// A number field: its decimal value as the line says it, which must fit the
+// table's 32 bits (a larger one would wrap to another score).
+static bool readNumber(FILE *f, int32_t &value)
 {
-    // A folder or a device in the file's place is no table at all, and no
-    // player could save over it: say so instead of calling it manipulated.
-    struct stat info;
-    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode))
-        fatalError(S_ISDIR(info.st_mode) ? "Error: \"KarvoWorlds.hi\" is a folder, not the highscore file!\r\r"
-                                           "Please remove or rename it."
-                                         : "Error: \"KarvoWorlds.hi\" is not a regular file!\r\r"
-                                           "Please remove or rename it.");
-    // A save cut short (power gone, the game killed) leaves its temporary file
-    // behind; the table itself is the old or the new one, whole.
-    unlink(temporaryPathFor(path).c_str());
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        buildDefaultHighscores();
-        return;
-    }
-    for (int i = 0; i < HIGHSCORE_ENTRIES; i++) {
-        HighscoreEntry &e = highscoreTable[i];
+    char line[255];
+    readLine(f, line);
+    errno = 0;
+    long long v = strtoll(line, nullptr, 10);
+    value = (int32_t)v;
+    return errno == 0 && v >= INT32_MIN && v <= INT32_MAX;
+}
+
+bool parseHighscores(const std::string &bytes, HighscoreEntry table[HIGHSCORE_ENTRIES])
+{
+    if (bytes.empty())
+        return false;
+    FILE *f = fmemopen((void *)bytes.data(), bytes.size(), "rb");
+    if (!f)
+        return false;
+    bool whole = true;
+    for (int i = 0; i < HIGHSCORE_ENTRIES && whole; i++) {
+        HighscoreEntry &e = table[i];
+        memset(&e, 0, sizeof e);
         char line[255];
         readLine(f, line);
         size_t n = strlen(line);
         if (n > 0)
             line[n - 1] = 0;   // the line end
         snprintf(e.name, sizeof e.name, "%s", line);
-        readLine(f, line);
-        e.score = (int32_t)strtol(line, nullptr, 10);
-        readLine(f, line);
-        e.level = (int32_t)strtol(line, nullptr, 10);
-        readLine(f, line);
-        int32_t stored = (int32_t)strtol(line, nullptr, 10);
-        if (computeCheckValue(e) != stored) {
-            fclose(f);
-            fatalError("Error: Highscore seems to be manipulated!\r\rPlease delete \"KarvoWorlds.hi\"");
-        }
+        int32_t stored = 0;
+        whole = readNumber(f, e.score) && readNumber(f, e.level) && readNumber(f, stored) &&
+                computeCheckValue(e) == stored;
         e.checkValue = stored;
     }
     fclose(f);
+    return whole;
+}
+
+// The table from its file, or the default table
+void readHighscores(const char *path)
+{
+    // A save cut short (power gone, the game killed) leaves its temporary file
+    // behind; the table itself is the old or the new one, whole.
+    removeStaleTemporaryFiles(path);
+    std::string bytes;
+    FileRead read = readRegularFile(path, maxHighscoreFileBytes, bytes);
+    // A folder or a device in the file's place is no table at all, and no
+    // player could save over it: say so instead of calling it manipulated.
+    struct stat info;
+    if (read == FileRead::NotRegular)
+        fatalError(stat(path, &info) == 0 && S_ISDIR(info.st_mode)
+                       ? "Error: \"KarvoWorlds.hi\" is a folder, not the highscore file!\r\r"
+                         "Please remove or rename it."
+                       : "Error: \"KarvoWorlds.hi\" is not a regular file!\r\r"
+                         "Please remove or rename it.");
+    if (read == FileRead::Missing || read == FileRead::Unreadable) {
+        buildDefaultHighscores();
+        return;
+    }
+    if (read != FileRead::Ok || !parseHighscores(bytes, highscoreTable))
+        fatalError("Error: Highscore seems to be manipulated!\r\rPlease delete \"KarvoWorlds.hi\"");
 }
 
 // 60 lines with CR LF, through a temporary file and a rename.
@@ -141,6 +165,39 @@ bool saveHighscores(const char *path, std::string *error)
                 std::to_string(e.checkValue) + "\r\n";
     }
     return writeFileAtomically(path, text, error);
+}
+
+int highscorePlace(int score)
+{
+    for (int i = 0; i < HIGHSCORE_ENTRIES; i++)
+        if (highscoreTable[i].score < score)
+            return i;
+    return -1;
+}
+
+void insertHighscore(int place, const HighscoreEntry &entry)
+{
+    for (int i = HIGHSCORE_ENTRIES - 1; i > place; i--)
+        highscoreTable[i] = highscoreTable[i - 1];
+    highscoreTable[place] = entry;
+}
+
+int saveHighscoreEntry(const char *path, int place, std::string *error)
+{
+    HighscoreEntry entry = highscoreTable[place];
+    int lock = lockBeside(path);
+    // Another game in this folder may have saved since this one read the table.
+    std::string bytes;
+    static HighscoreEntry onDisk[HIGHSCORE_ENTRIES];
+    if (readRegularFile(path, maxHighscoreFileBytes, bytes) == FileRead::Ok && parseHighscores(bytes, onDisk)) {
+        memcpy(highscoreTable, onDisk, sizeof highscoreTable);
+        place = highscorePlace(entry.score);
+        if (place >= 0)
+            insertHighscore(place, entry);
+    }
+    bool saved = place < 0 || saveHighscores(path, error);
+    unlockBeside(lock);
+    return saved ? place : SAVE_FAILED;
 }
 
 // Level, name to 20 characters, score

@@ -13,6 +13,7 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
+#include "frontend/pause_screen.h"
 #include "frontend/samples.h"
 #include "frontend/version_label.h"
 #include "gameplay/enemies.h"
@@ -239,6 +240,10 @@ static bool runLevelFrame(StageState &s)
     drawLevelFrame(s);
     copyFieldToBackBuffer();
     readInput();
+    // A pause holds the stage between two steps; leaving from it goes on below
+    // with the leave key down, as the player's own Escape does.
+    if (pauseWanted(s) && runPause(s) == PauseEnd::WindowClosed)
+        return false;
     escapeStage(s, stageKeysFrom(keyState));   // the player's own Escape, also during a demo
     demoHook();
     if (keyDown(DIK_MULTIPLY))
@@ -263,6 +268,7 @@ static LevelResult runAttempt(StageState &s, const uint8_t *block, int32_t lengt
     beginStage(s, block, length);
     timing = FrameTiming{};
     resetStatisticsToggle();
+    resetPauseKey();
     renderLevelCaptions();
     openDemoFile();
     while (runLevelFrame(s)) {

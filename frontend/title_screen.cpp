@@ -54,7 +54,7 @@ static void enterTitleScreen(Level &level, const uint8_t *map, int32_t length)
     scanPattern(level, SCAN_LEDGES);
     clearFlyingGems(level);
     renderVersionLabel();
-    titleScreen = TitleScreenState{0, 1, 0, 0, 0, 0, {false, false}, false, 0};
+    titleScreen = TitleScreenState{0, 1, 0, 0, 0, 0, {false, false}, false, 0, false};
 }
 
 // The table over the half-blended hall-of-fame picture
@@ -80,7 +80,10 @@ static void drawTitleTexts()
         snprintf(line, sizeof line, "FILE: %s", game.demoPath);
         drawText(line, 20, 219, textColour);
     }
-    if (titleScreen.noticeFrames > 0) {
+    if (titleScreen.noticeFrames > 0 && titleScreen.noticeDamaged) {
+        drawText("DEMO-FILE RECORD.DMO IS DAMAGED -", -255, 180, textColour);
+        drawText("PLEASE RECORD A DEMO AGAIN!", -255, 189, textColour);
+    } else if (titleScreen.noticeFrames > 0) {
         drawText("DEMO-FILE RECORD.DMO NOT FOUND -", -255, 180, textColour);
         drawText("PLEASE RECORD A DEMO FIRST!", -255, 189, textColour);
     }
@@ -115,6 +118,9 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
     StageState &s = stageState;
     enterTitleScreen(s.level, map, length);
     TitleScreenState &t = titleScreen;
+    // Nothing held on the last screen chooses here: the U that started a demo,
+    // still in the key array when the demo ends, would start it again for ever.
+    memset(keyState, 0, sizeof keyState);
     for (;;) {
         if (t.endFlags[0] && t.endFlags[1])
             return keyDown(DIK_ESCAPE) ? TitleChoice::Quit : TitleChoice::StartGame;
@@ -141,11 +147,13 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
         }
         if (keyDown(DIK_D))
             return TitleChoice::AttractDemo;
-        // Without a recording the title stays and says so for three seconds.
+        // Without a playable recording the title stays and says so for three seconds.
         if (keyDown(DIK_U)) {
-            if (demoFileUsable(RECORDED_DEMO_NAME))
+            DemoRead read = checkDemoFile(RECORDED_DEMO_NAME);
+            if (read == DemoRead::Ok)
                 return TitleChoice::RecordedDemo;
             t.noticeFrames = NOTICE_FRAMES;
+            t.noticeDamaged = read == DemoRead::Damaged;
         }
         if (t.frameCounter == 11000)
             return TitleChoice::AttractDemo;

@@ -13,6 +13,7 @@ struct TitleScreenState {
     bool endFlags[2];
     bool pageShown;   // the highscore page is in the frame being shown
     int noticeFrames;   // frames left for the no-demo message
+    bool noticeDamaged;   // the recording is there but cannot be played
 };
 
 // What the player chose on the title screen.

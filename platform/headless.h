@@ -32,6 +32,10 @@ struct Headless {
     int eventCount;
     HeadlessMessageBox boxes[8];
     int boxCount;
+    bool unfocused;                 // the window has lost the keyboard (false: it has it)
+    double stepsPerSecond;          // what the game asked of the pacing (85 at full speed)
+    PlatKeyChord quitKeys[2];       // what the game told the platform
+    PlatKeyChord fullscreenKeys[2];
 };
 
 extern Headless headless;
@@ -39,3 +43,5 @@ extern Headless headless;
 void headlessReset();                              // 5-6-5, no events, no keys
 void headlessUse555();                             // frame buffer pixels in 5-5-5
 void headlessPushEvent(int type, int param);
+// The key went down and up again since the last keyboard read, as a quick tap does.
+void headlessTapKey(int dik);

@@ -30,6 +30,14 @@ struct PlatPad {
     bool connected;
     int lX, lY;          // -1000 .. +1000, stick and D-pad
     uint8_t buttons[32]; // bit 7 set when down; button 2 is the game's one button
+    uint32_t held;       // bit b set while button b is down, numbered as PadButton (core/key_names.h)
+};
+
+// A key the platform itself acts on (the quit and full-screen keys): the
+// game's key code and whether Alt must be held with it.
+struct PlatKeyChord {
+    int dik;
+    bool alt;
 };
 
 typedef void (*PlatAudioMix)(int16_t *stereo, int frames, void *user);
@@ -43,7 +51,9 @@ void platCloseWindow();                     // destroys window, renderer and tex
 bool platWindowExists();
 PlatPixelFormat platPixelFormat();          // format of the frame buffer pixels
 void platPresentField(const uint16_t *field, int pitchBytes); // 320 x 240 play field
-void platPaceFrame();                       // waits for the next 85 Hz step
+void platPaceFrame();                       // waits for the next step (85 a second at full speed)
+void platSetStepsPerSecond(double steps);   // the game speed: fewer of the same steps a second
+bool platWindowHasFocus();                  // the game window has the keyboard (false once minimised or hidden)
 void platSetExtraPresentTime(double seconds); // benches: every present takes this much longer
 int platPicturesShown();                    // presents that reached the screen since the start
 void platShowCursor(bool show);
@@ -59,6 +69,12 @@ void platWaitEvent();                       // sleeps until an event arrives
 void platReadKeyboard(uint8_t keys[256]);   // DirectInput-coded, 0x80 when down
 void platReadPad(PlatPad *pad);
 bool platCloseRequested();                 // the window's close button (or the system) asked to end
+// The keys that end the game (sent as PLAT_EV_KEYDOWN) and toggle full screen;
+// unused places have dik 0. Today's F12 and Alt+Return until this is called.
+void platSetShellKeys(const PlatKeyChord quit[2], const PlatKeyChord fullscreen[2]);
+// What the key at this place is called in the player's keyboard layout ("Z" on
+// a QWERTY keyboard is "Y" on a German one).
+const char *platKeyDisplayName(int dik);
 
 // --- audio -----------------------------------------------------------------------
 // Opens the output and starts calling mix from the audio thread. False without a device.

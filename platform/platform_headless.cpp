@@ -1,9 +1,12 @@
 // The headless back end: everything the game asks of the platform, answered
 // from memory, so tests and tools run the real game code at full speed.
 #include "platform/headless.h"
+#include "platform/key_latch.h"
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include "core/key_names.h"
 
 Headless headless;
 
@@ -13,6 +16,7 @@ Headless headless;
 void headlessReset()
 {
     memset(&headless, 0, sizeof headless);
+    clearLatchedPresses();
     headless.openResult = PLAT_OPEN_OK;
     headless.format = PlatPixelFormat{0xF800, 0x07E0, 0x001F};
 }
@@ -26,6 +30,11 @@ void headlessPushEvent(int type, int param)
 {
     if (headless.eventCount < (int)(sizeof headless.events / sizeof headless.events[0]))
         headless.events[headless.eventCount++] = PlatEvent{type, param};
+}
+
+void headlessTapKey(int dik)
+{
+    latchKeyPress(dik);
 }
 
 static struct HeadlessStart {
@@ -84,6 +93,32 @@ void platPaceFrame()
 
 void platSetExtraPresentTime(double) {}
 
+void platSetStepsPerSecond(double steps)
+{
+    headless.stepsPerSecond = steps;
+}
+
+bool platWindowHasFocus()
+{
+    return !headless.unfocused;
+}
+
+void platSetShellKeys(const PlatKeyChord quit[2], const PlatKeyChord fullscreen[2])
+{
+    for (int i = 0; i < 2; i++) {
+        headless.quitKeys[i] = quit[i];
+        headless.fullscreenKeys[i] = fullscreen[i];
+    }
+}
+
+// Without a keyboard layout to ask, a key is called by its place.
+const char *platKeyDisplayName(int dik)
+{
+    static std::string name;
+    name = keyName(dik);
+    return name.c_str();
+}
+
 int platPicturesShown()
 {
     return headless.framesPresented;
@@ -132,6 +167,7 @@ void platReadKeyboard(uint8_t keys[256])
     if (headless.keyHook)
         headless.keyHook(headless.keys, headless.keyHookUser);
     memcpy(keys, headless.keys, 256);
+    applyLatchedPresses(keys);
 }
 
 bool platCloseRequested()

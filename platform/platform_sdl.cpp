@@ -8,8 +8,10 @@
 #endif
 #include <cstdio>
 #include <cstring>
+#include "core/key_codes.h"
 #include "platform/frame_pacing.h"
 #include "platform/platform.h"
+#include "platform/key_latch.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_icon.h"
 
@@ -40,6 +42,28 @@ struct SdlState {
 
 static SdlState sdl;
 
+// The keys the event filter acts on: F12 ends the game, Alt+Return toggles full
+// screen, until the player's own keys are set. Set before the window opens.
+struct ShellKeys {
+    PlatKeyChord quit[2] = {{DIK_F12, false}, {0, false}};
+    PlatKeyChord fullscreen[2] = {{DIK_RETURN, true}, {0, false}};
+};
+static ShellKeys shellKeys;
+static double stepsPerSecond = STEPS_PER_SECOND;
+// Whether the window has the keyboard, by its focus events (a window that
+// never hears of focus, as an offscreen one, counts as having it).
+static std::atomic<bool> windowFocused{true};
+
+static bool chordPressed(const PlatKeyChord keys[2], const SDL_KeyboardEvent &key)
+{
+    int dik = sdlScancodeToDik(key.keysym.scancode);
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    for (int i = 0; i < 2; i++)
+        if (dik != 0 && keys[i].dik == dik && (!keys[i].alt || alt))
+            return true;
+    return false;
+}
+
 // ============================================================================
 // keepEvent: the queue holds only what the shell's message handling reads
 // ============================================================================
@@ -55,17 +79,24 @@ static int SDLCALL keepEvent(void *, SDL_Event *ev)
         // All of them: the renderer follows size changes through them.
         if (ev->window.event == SDL_WINDOWEVENT_CLOSE)
             sdl.closeRequested = true;
+        if (ev->window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev->window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            ev->window.event == SDL_WINDOWEVENT_HIDDEN)
+            windowFocused = false;
+        if (ev->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            windowFocused = true;
         return 1;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
     case SDL_DISPLAYEVENT:
         return 1;
     case SDL_KEYDOWN:
-        if (ev->key.keysym.scancode == SDL_SCANCODE_RETURN && (ev->key.keysym.mod & KMOD_ALT) && !ev->key.repeat) {
+        if (chordPressed(shellKeys.fullscreen, ev->key) && !ev->key.repeat) {
             sdl.toggleFullscreen = true;
             return 0;
         }
-        return ev->key.keysym.scancode == SDL_SCANCODE_F12;
+        if (!ev->key.repeat)
+            latchKeyPress(sdlScancodeToDik(ev->key.keysym.scancode));
+        return chordPressed(shellKeys.quit, ev->key);
     default:
         return 0;
     }
@@ -183,7 +214,7 @@ int platOpenWindow(bool windowed)
         ev.window.windowID = SDL_GetWindowID(sdl.window);
         SDL_PushEvent(&ev);
     }
-    sdl.pacing = framePacing(STEPS_PER_SECOND, synchronisedRefreshRate());
+    sdl.pacing = framePacing(stepsPerSecond, synchronisedRefreshRate());
     sdl.pacedSincePresent = false;
     sdl.presentSynchronised = sdl.pacing.refresh > 0;
     return PLAT_OPEN_OK;
@@ -404,6 +435,7 @@ void platReadKeyboard(uint8_t keys[256])
             if (dik)
                 keys[dik] = 0x80;
         }
+    applyLatchedPresses(keys);
 }
 
 bool platCloseRequested()
@@ -462,6 +494,9 @@ void platReadPad(PlatPad *pad)
         pad->lY = 1000;
     if (SDL_GameControllerGetButton(sdl.pad, SDL_CONTROLLER_BUTTON_A))
         pad->buttons[2] = 0x80;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; b++)
+        if (SDL_GameControllerGetButton(sdl.pad, (SDL_GameControllerButton)b))
+            pad->held |= 1u << b;
 }
 
 // ============================================================================
@@ -536,4 +571,40 @@ double platSeconds()
 {
     static Uint64 frequency = SDL_GetPerformanceFrequency();
     return (double)SDL_GetPerformanceCounter() / (double)frequency;
+}
+
+// ============================================================================
+// The player's own choices: game speed, focus, the keys the platform acts on
+// ============================================================================
+void platSetStepsPerSecond(double steps)
+{
+    stepsPerSecond = steps;
+    if (sdl.window)
+        sdl.pacing = framePacing(stepsPerSecond, synchronisedRefreshRate());
+}
+
+bool platWindowHasFocus()
+{
+    return windowFocused;
+}
+
+void platSetShellKeys(const PlatKeyChord quit[2], const PlatKeyChord fullscreen[2])
+{
+    for (int i = 0; i < 2; i++) {
+        shellKeys.quit[i] = quit[i];
+        shellKeys.fullscreen[i] = fullscreen[i];
+    }
+}
+
+const char *platKeyDisplayName(int dik)
+{
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; sc++) {
+        if (sdlScancodeToDik(sc) != dik)
+            continue;
+        // Letters and symbols by the layout; keys the layout does not name by their place.
+        SDL_Keycode code = SDL_GetKeyFromScancode((SDL_Scancode)sc);
+        const char *name = code != SDLK_UNKNOWN ? SDL_GetKeyName(code) : "";
+        return name[0] ? name : SDL_GetScancodeName((SDL_Scancode)sc);
+    }
+    return "";
 }

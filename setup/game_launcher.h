@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 constexpr const char *gameProgramName = "KarvoWorlds.exe";
@@ -19,7 +20,8 @@ struct GameStart {
 // Runs the game directly (no shell), without waiting for it, in the current directory: the
 // game program found there, or else the one in programFolder (an installed KarvoSetup lies
 // beside the game while it saves the settings in the player's own folder).
-GameStart startGame(const std::filesystem::path &programFolder = {});
+// Each of arguments reaches the game as one argument, whatever it holds.
+GameStart startGame(const std::filesystem::path &programFolder = {}, const std::vector<std::string> &arguments = {});
 
 // Where the running setup program lies ("" where the system cannot tell).
 std::filesystem::path setupProgramFolder();

@@ -7,6 +7,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/numdlg.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -14,16 +15,19 @@
 #include <wx/utils.h>
 
 #include "setup/about_box.h"
+#include "setup/controls_dialog.h"
 #include "setup/dialog_units.h"
 #include "setup/program_icon.h"
 #include "setup/sid_file_filter.h"
 
 namespace {
 
-// Size of the dialog in dialog units: the classic layout plus a row at the bottom for the
-// info button, since desktops here have no system menu to hold it.
+// Size of the dialog in dialog units: the classic layout plus two rows at the bottom for the
+// controls, practice and info buttons (desktops here have no system menu to hold the last).
 constexpr int dialogWidth = 209;
-constexpr int dialogHeight = 142;
+constexpr int dialogHeight = 160;
+
+constexpr int lastStage = 19;
 
 // Shows stored path bytes: UTF-8 as written here, otherwise the 8-bit text an older file may hold.
 wxString pathBytesAsText(const std::string &bytes)
@@ -67,9 +71,21 @@ MainDialog::MainDialog() : wxDialog(nullptr, wxID_ANY, "Karvo Worlds")
     SetIcons(programIcons());
     SetClientSize(ConvertDialogToPixels(wxSize(dialogWidth, dialogHeight)));
     createControls();
-    settings = loadSettingsOrDefaults(settingsFileName);
+    std::string problem;
+    settings = loadSettingsOrDefaults(settingsFileName, &problem);
+    loadedPreferences = readPreferencesFile(preferencesFileName);
+    playerPreferences = loadedPreferences;
     showSettings();
     Centre();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "KarvoSetup: %s; the dialog starts from the default settings.\n", problem.c_str());
+        CallAfter([this, problem] {
+            wxMessageBox(wxString::Format("The settings could not be read:\n\n%s\n\n"
+                                          "The dialog starts from the default settings.",
+                                          wxString::FromUTF8(problem)),
+                         "Karvo Worlds", wxOK | wxICON_WARNING, this);
+        });
+    }
 }
 
 // Lays out every control where the classic dialog had it; creation order is the tab order.
@@ -99,13 +115,17 @@ void MainDialog::createControls()
     placed<wxStaticText>(this, 120, 60, 85, 10, wxID_ANY, "Made by the Karvo team",
                          wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
 
+    wxButton *controlsButton = placed<wxButton>(this, 5, 124, 105, 14, wxID_ANY, "Co&ntrols, volume, speed...");
+    wxButton *practiseButton = placed<wxButton>(this, 115, 124, 90, 14, wxID_ANY, "&Practise a stage...");
     wxButton *aboutButton =
-        placed<wxButton>(this, 115, 124, 90, 14, wxID_ANY, wxString::FromUTF8("Inf&o über KarvoSetup..."));
+        placed<wxButton>(this, 115, 142, 90, 14, wxID_ANY, wxString::FromUTF8("Inf&o über KarvoSetup..."));
 
     for (int choice = 0; choice < 3; ++choice)
         rateButtons[choice]->Bind(wxEVT_RADIOBUTTON, [this, choice](wxCommandEvent &) { onRateChosen(choice); });
     changeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { onChangeTuneFile(); });
     aboutButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { showAboutBox(this); });
+    controlsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { onControls(); });
+    practiseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { onPractise(); });
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent &) { onSaveAndRun(); }, wxID_OK);
 
@@ -174,6 +194,47 @@ std::string MainDialog::tunePathBytes() const
 // Saves the settings and closes for the game to start; a failed save keeps the dialog open.
 void MainDialog::onSaveAndRun()
 {
+    if (saveSettings())
+        EndModal(wxID_OK);
+}
+
+// Keys, pad buttons, volumes and speed are changed on a copy: Cancel there drops them,
+// and only "Save & Run" here stores them.
+void MainDialog::onControls()
+{
+    ControlsDialog controls(this, playerPreferences);
+    if (controls.ShowModal() == wxID_OK)
+        playerPreferences = controls.chosenPreferences();
+}
+
+// Saves like "Save & Run" and starts the game at the chosen stage.
+void MainDialog::onPractise()
+{
+    wxNumberEntryDialog ask(this,
+                            "Play one stage as often as you like, with its world's music and its usual rules.\n"
+                            "Practice scores stay out of the hall of fame.\n"
+                            "The settings are saved and the game starts at the stage.",
+                            wxString::Format("Stage (1-%d):", lastStage), "Practise a stage", 1, 1, lastStage);
+    if (ask.ShowModal() != wxID_OK)
+        return;
+    practiceStage = static_cast<int>(ask.GetValue());
+    if (saveSettings())
+        EndModal(wxID_OK);
+    else
+        practiceStage = 0;
+}
+
+std::vector<std::string> MainDialog::gameArguments() const
+{
+    if (practiceStage == 0)
+        return {};
+    return {"--practice", std::to_string(practiceStage)};
+}
+
+// Writes KarvoWorlds.ini and, when the player changed any of them, KarvoWorlds.cfg (a file
+// edited by hand keeps its lines while nothing changed); a failure is told and nothing starts.
+bool MainDialog::saveSettings()
+{
     settings.displayOverride = overrideBox->GetValue();
     settings.hardSidEnabled = hardSidBox->GetValue();
     settings.tunePath = cutTunePath(tunePathBytes());
@@ -186,7 +247,20 @@ void MainDialog::onSaveAndRun()
                                       "Nothing was saved and the game was not started.",
                                       settingsFileName, wxGetCwd(), wxString::FromUTF8(result.reason)),
                      "Karvo Worlds", wxOK | wxICON_ERROR, this);
-        return;
+        return false;
     }
-    EndModal(wxID_OK);
+    if (preferencesText(playerPreferences) == preferencesText(loadedPreferences))
+        return true;
+    std::string error;
+    if (!writePreferencesFile(preferencesFileName, playerPreferences, &error)) {
+        std::fprintf(stderr, "KarvoSetup: the controls could not be saved to %s: %s\n", preferencesFileName,
+                     error.c_str());
+        wxMessageBox(wxString::Format("The controls, volumes and speed could not be saved to %s in\n%s\n\n%s\n\n"
+                                      "The game was not started.",
+                                      preferencesFileName, wxGetCwd(), wxString::FromUTF8(error)),
+                     "Karvo Worlds", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    loadedPreferences = playerPreferences;
+    return true;
 }

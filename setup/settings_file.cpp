@@ -43,28 +43,29 @@ std::string settingsToBytes(const SetupSettings &settings)
     return settingsBytes(stored);
 }
 
-// Reads the whole settings file in binary; nothing if it cannot be opened or read.
-std::optional<SetupSettings> readSettingsFile(const std::filesystem::path &file)
+// Reads the settings file through the game's own reader: only a regular file of a sane size.
+std::optional<SetupSettings> readSettingsFile(const std::filesystem::path &file, std::string *why)
 {
-    std::FILE *in = std::fopen(file.string().c_str(), "rb");
-    if (!in)
+    StoredSettings stored;
+    if (readStoredSettings(file.string(), stored, why) != FileRead::Ok)
         return std::nullopt;
-    std::string bytes;
-    char buffer[512];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, count);
-    const bool failed = std::ferror(in) != 0;   // e.g. a folder where the file should be
-    std::fclose(in);
-    if (failed)
-        return std::nullopt;
-    return settingsFromBytes(bytes);
+    SetupSettings settings;
+    settings.rateChoice = rateChoiceFromByte(stored.rateCode);
+    settings.displayOverride = stored.displayOverride;
+    settings.hardSidEnabled = stored.hardSidEnabled;
+    settings.tunePath = stored.tunePath;
+    return settings;
 }
 
 // The dialog's starting state: the file's settings, or 44100 Hz, both boxes clear and no path.
-SetupSettings loadSettingsOrDefaults(const std::filesystem::path &file)
+SetupSettings loadSettingsOrDefaults(const std::filesystem::path &file, std::string *problem)
 {
-    return readSettingsFile(file).value_or(SetupSettings{});
+    std::string why;
+    std::optional<SetupSettings> read = readSettingsFile(file, &why);
+    bool missing = !read && !std::filesystem::exists(std::filesystem::symlink_status(file));
+    if (problem)
+        *problem = read || missing ? std::string() : why;
+    return read.value_or(SetupSettings{});
 }
 
 // Writes the bytes to a fresh temporary file beside the target and renames it into place.

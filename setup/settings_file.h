@@ -35,11 +35,12 @@ SetupSettings settingsFromBytes(std::string_view bytes);
 // Lays the settings out as the file's bytes.
 std::string settingsToBytes(const SetupSettings &settings);
 
-// Reads the settings file; nothing when it cannot be opened.
-std::optional<SetupSettings> readSettingsFile(const std::filesystem::path &file);
+// Reads the settings file; nothing when it is missing or is no usable file (the reason in `why`).
+std::optional<SetupSettings> readSettingsFile(const std::filesystem::path &file, std::string *why = nullptr);
 
-// Reads the settings file, or gives the defaults when there is none.
-SetupSettings loadSettingsOrDefaults(const std::filesystem::path &file);
+// Reads the settings file, or gives the defaults when there is none. `problem` says why a file that
+// is there could not be read (a folder, a FIFO, a device, too large), empty otherwise.
+SetupSettings loadSettingsOrDefaults(const std::filesystem::path &file, std::string *problem = nullptr);
 
 // Writes the settings file through a temporary name, so a failed save never leaves half a file.
 SaveResult writeSettingsFile(const std::filesystem::path &file, const SetupSettings &settings);

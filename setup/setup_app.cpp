@@ -8,17 +8,19 @@
 
 class SetupApp : public wxApp {
 public:
-    // Runs the dialog once; "Save & Run" starts the game, anything else just ends.
+    // Runs the dialog once; "Save & Run" (or practising a stage) starts the game, anything else just ends.
     int OnRun() override
     {
         int answer = wxID_CANCEL;
+        std::vector<std::string> arguments;
         {
             MainDialog dialog;
             answer = dialog.ShowModal();
+            arguments = dialog.gameArguments();
         }
         if (answer != wxID_OK)
             return 0;
-        GameStart start = startGame(setupProgramFolder());
+        GameStart start = startGame(setupProgramFolder(), arguments);
         if (!start.started) {
             std::fprintf(stderr, "KarvoSetup: could not start %s: %s\n", gameProgramName, start.reason.c_str());
             return 1;

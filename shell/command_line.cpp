@@ -1,6 +1,7 @@
 // Reading the game's options.
 #include "shell/command_line.h"
 #include <CLI/CLI.hpp>
+#include "core/preferences.h"
 
 #ifndef KARVO_VERSION
 #define KARVO_VERSION "unknown"
@@ -14,6 +15,10 @@ static const char helpText[] = "Usage: KarvoWorlds [OPTION]...\n"
                                "  -w, --windowed      play in a 640 x 480 window this time\n"
                                "  -f, --fullscreen    play full screen this time\n"
                                "      --data-dir DIR  read the pictures, music and sounds from the folder DIR\n"
+                               "      --speed PERCENT play at 50 to 100 % of the game's speed this time: fewer\n"
+                               "                      of the same steps a second, every jump the same jump\n"
+                               "      --practice STAGE  play stage 1 to 19 again and again, then the title;\n"
+                               "                      practice scores never enter the hall of fame\n"
                                "\n"
                                "The screen mode options leave KarvoWorlds.ini as it is; KarvoSetup changes it.\n"
                                "The game keeps KarvoWorlds.ini, KarvoWorlds.hi, RECORD.DMO and DUMP.TGA in the\n"
@@ -21,8 +26,10 @@ static const char helpText[] = "Usage: KarvoWorlds [OPTION]...\n"
                                "the installed share/games/karvo-worlds. Started as karvo-worlds, it runs in\n"
                                "$XDG_DATA_HOME/karvo-worlds (~/.local/share/karvo-worlds).\n"
                                "\n"
-                               "Keys: arrows walk and jump, Escape leaves a stage, F1 shows the statistics,\n"
-                               "keypad * saves a screenshot, Alt+Enter switches full screen, F12 ends the game.\n";
+                               "Keys: arrows walk and jump, P pauses, Escape leaves a stage, F1 shows the\n"
+                               "statistics, M mutes, keypad * saves a screenshot, Alt+Enter switches full\n"
+                               "screen, F12 ends the game. KarvoSetup sets your own keys, pad buttons,\n"
+                               "volumes and speed in KarvoWorlds.cfg.\n";
 
 static CommandLine usageError(CommandLine line, const std::string &message)
 {
@@ -37,7 +44,7 @@ static CommandLine usageError(CommandLine line, const std::string &message)
 // ============================================================================
 CommandLine parseCommandLine(int argc, const char *const *argv)
 {
-    CommandLine line{true, 0, "", "", WINDOW_FROM_SETTINGS, ""};
+    CommandLine line{true, 0, "", "", WINDOW_FROM_SETTINGS, "", 0, 0};
     bool help = false, version = false, windowed = false, fullscreen = false;
     CLI::App app{"KarvoWorlds"};
     app.set_help_flag();
@@ -47,6 +54,8 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
     CLI::Option *windowOption = app.add_flag("-w,--windowed", windowed);
     app.add_flag("-f,--fullscreen", fullscreen)->excludes(windowOption);
     app.add_option("--data-dir", line.dataDir)->check(CLI::ExistingDirectory);
+    app.add_option("--speed", line.speedPercent)->check(CLI::Range(minGameSpeed, 100));
+    app.add_option("--practice", line.practiceStage)->check(CLI::Range(1, 19));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {

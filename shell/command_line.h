@@ -12,6 +12,8 @@ struct CommandLine {
     std::string error;   // one line for standard error
     WindowChoice window;   // --windowed / --fullscreen, for this run only
     std::string dataDir;   // --data-dir: the Data folder to read instead
+    int speedPercent = 0;   // --speed: game speed for this run, 50..100; 0: the preferences'
+    int practiceStage = 0;   // --practice: the stage to practise first, 1..19; 0: the title
 };
 
 CommandLine parseCommandLine(int argc, const char *const *argv);

@@ -7,11 +7,13 @@
 #include "frontend/demo.h"
 #include "frontend/music.h"
 #include "gameplay/input.h"
+#include "gameplay/stage_table.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
 FlowHooks flowHooks;
+int practiceStageFirst;
 
 // The stages that open a new world
 int themeOfStage(int stage)
@@ -25,6 +27,40 @@ int themeOfStage(int stage)
     case 16: return 7;
     default: return -1;
     }
+}
+
+int worldOfStage(int stage)
+{
+    return stage >= 1 && stage <= STAGE_COUNT ? stageTable[stage].theme : 0;
+}
+
+// The figures of a fresh game at that stage.
+static void startPracticeAttempt(int stage)
+{
+    game.stage = stage;
+    game.lives = 4;
+    game.powerLevel = 0;
+    game.score = 0;
+    game.gemCount = 0;
+    game.nextLifeAt = 100;
+    game.timeLeft = 69;
+}
+
+bool runPractice(int stage)
+{
+    game.worldTheme = worldOfStage(stage);
+    flowHooks.loadWorld(game.worldTheme);
+    startWorldMusic(game.worldTheme, MusicMoment::GameOrDemoStart);
+    for (;;) {
+        startPracticeAttempt(stage);
+        LevelResult result = flowHooks.playStage(stage);
+        if (!pumpMessages())
+            return false;
+        if (result == LevelResult::Escaped || !flowHooks.practiceAgain || !flowHooks.practiceAgain(result, stage))
+            break;
+    }
+    stopAndFreeMusic();
+    return true;
 }
 
 // Music, sound kit, keyboard and C64 player, each let go once
@@ -89,6 +125,14 @@ static bool playGame()
 // Title, demos and games until the player quits
 void runGameFlow()
 {
+    if (practiceStageFirst) {
+        int stage = practiceStageFirst;
+        practiceStageFirst = 0;
+        if (!runPractice(stage)) {
+            quitGame();
+            return;
+        }
+    }
     for (;;) {
         game.worldTheme = 3;
         flowHooks.loadWorld(game.worldTheme);

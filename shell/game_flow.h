@@ -11,9 +11,17 @@ struct FlowHooks {
     LevelResult (*playStage)(int stage);
     void (*hallOfFame)();
     void (*loadWorld)(int theme);
+    bool (*practiceAgain)(LevelResult result, int stage);   // after a practice attempt: once more?
 };
 
 extern FlowHooks flowHooks;
 
 void runGameFlow();
 int themeOfStage(int stage);   // the theme a stage number switches to, -1 for none
+int worldOfStage(int stage);   // the theme a stage is played in
+
+// The stage to practise before the title (the command line's), 0 for none.
+extern int practiceStageFirst;
+// One stage again and again in its world, with its music; a lost life costs
+// nothing and no score enters the hall of fame. False when the window was closed.
+bool runPractice(int stage);

@@ -21,5 +21,6 @@ int main(int argc, char **argv)
     setDataFolder(line.dataDir.empty() ? findDataFolder(runningProgramFolder()) : line.dataDir);
     if (line.window != WINDOW_FROM_SETTINGS)
         platChooseWindowed(line.window == WINDOW_WINDOWED);
+    chooseForThisRun(line.speedPercent, line.practiceStage);
     return gameMain();
 }

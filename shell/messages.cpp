@@ -2,6 +2,7 @@
 #include "shell/messages.h"
 #include "core/exit_paths.h"
 #include "core/key_codes.h"
+#include "core/preferences.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -64,6 +65,15 @@ void destroyWindow()
     windowProc(Message{MSG_DESTROY, 0});
 }
 
+// F12, or the key the player chose to end the game with
+static bool isQuitKey(int dik)
+{
+    for (const KeyBinding &k : preferences.bindings[ACTION_QUIT].keys)
+        if (k.dik != 0 && k.dik == dik)
+            return true;
+    return false;
+}
+
 // The game window's answer to each message
 void windowProc(const Message &m)
 {
@@ -77,7 +87,7 @@ void windowProc(const Message &m)
     case MSG_ACTIVATEAPP: shell.appActive = m.param; break;
     case MSG_SETCURSOR: platShowCursor(false); return;
     case MSG_KEYDOWN:
-        if (m.param == DIK_F12)
+        if (isQuitKey(m.param))
             postMessage(MSG_CLOSE, 0);
         break;
     default: break;

@@ -3,6 +3,8 @@
 #include "c64/sid_player.h"
 #include "core/game_state.h"
 #include "core/paths.h"
+#include "core/preferences.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/font.h"
@@ -14,11 +16,15 @@
 #include "frontend/highscores.h"
 #include "frontend/level_loop.h"
 #include "frontend/music.h"
+#include "frontend/practice_screen.h"
 #include "frontend/samples.h"
+#include "frontend/sound_volumes.h"
 #include "frontend/stage_play.h"
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
 #include "gameplay/stage_table.h"
+#include "platform/key_latch.h"
+#include "platform/platform.h"
 #include "shell/game_flow.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
@@ -44,6 +50,9 @@ void readSettingsAndHighscores()
 {
     readSettings("KarvoWorlds.ini");
     readHighscores("KarvoWorlds.hi");
+    // What a killed save of the screenshot or the recording left behind.
+    removeStaleTemporaryFiles("DUMP.TGA");
+    removeStaleTemporaryFiles("RECORD.DMO");
 }
 
 // The C64 player with the tune of the settings, or the game's own when none is named.
@@ -76,6 +85,7 @@ void connectScreens()
     flowHooks.playStage = playStage;
     flowHooks.hallOfFame = runHallOfFame;
     flowHooks.loadWorld = loadWorldGraphics;
+    flowHooks.practiceAgain = askPracticeAgain;
     installExitHandlers();
     afterGameOver = runHallOfFame;
     shutdownHooks.stopSidPlayer = stopSidPlayer;
@@ -84,12 +94,56 @@ void connectScreens()
         shell.gameFlow = runGameFlow;
 }
 
+static int speedOfThisRun;
+
+void chooseForThisRun(int speedPercent, int practiceStage)
+{
+    speedOfThisRun = speedPercent;
+    practiceStageFirst = practiceStage;
+}
+
+void readPreferences()
+{
+    preferences = readPreferencesFile(preferencesFileName);
+    if (speedOfThisRun)
+        preferences.speedPercent = speedOfThisRun;
+}
+
+// Before the window opens: the platform acts on the quit and full-screen keys itself.
+static void applyPlatformPreferences()
+{
+    PlatKeyChord quit[2], fullscreen[2];
+    for (int i = 0; i < KEYS_PER_ACTION; i++) {
+        const KeyBinding &q = preferences.bindings[ACTION_QUIT].keys[i];
+        const KeyBinding &f = preferences.bindings[ACTION_FULLSCREEN].keys[i];
+        quit[i] = PlatKeyChord{q.dik, q.alt};
+        fullscreen[i] = PlatKeyChord{f.dik, f.alt};
+    }
+    platSetShellKeys(quit, fullscreen);
+    int steering[3 * KEYS_PER_ACTION], count = 0;
+    for (int action : {ACTION_LEFT, ACTION_RIGHT, ACTION_JUMP})
+        for (const KeyBinding &k : preferences.bindings[action].keys)
+            if (k.dik)
+                steering[count++] = k.dik;
+    setSteeringKeys(steering, count);
+    platSetStepsPerSecond(fullSpeedStepsPerSecond * preferences.speedPercent / 100.0);
+}
+
+// Once the sound kit runs: the player's volumes, and the mute key.
+void applyPreferences()
+{
+    applySoundVolumes();
+    onMuteKey = toggleMute;
+}
+
 // Start-up, then messages until the game ends
 int gameMain()
 {
     resetGameState();
     connectScreens();
     readSettingsAndHighscores();
+    readPreferences();
+    applyPlatformPreferences();
     if (!setupDisplay(settings.displayOverride))
         return 0;
     shell.windowExists = true;
@@ -97,6 +151,7 @@ int gameMain()
     initInput();
     startSoundKit();
     loadSoundEffects();
+    applyPreferences();
     startSidPlayer();
     return runMainLoop();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include "c64/sid_chip.h"
 #include "tests/c64/sid_reference.h"
 
@@ -70,6 +71,35 @@ TEST(AgainstReSIDfp, AliasingOfTheWaveforms)
             printf("%-9s %7.0f %10.1f %10.1f\n", w.name, hz, a, b);
             EXPECT_LE(a, b + 3.0) << w.name << " at " << hz << " Hz";
         }
+}
+
+TEST(AgainstReSIDfp, RingModulationAndHardSyncStayHarmonic)
+{
+    // Voice 1 ring-modulated or synced by voice 3, which itself stays silent.
+    // Ring: the registers in a small whole ratio, so the sound repeats at
+    // their common divisor; sync: the sound repeats at voice 3's pitch.
+    struct Case { const char *name; int control, voice1, voice3, period; };
+    const int unit = frequencyRegister(55);
+    const Case cases[] = {
+        {"ring 3:2", 0x15, 12 * unit, 8 * unit, 4 * unit},
+        {"ring 5:4", 0x15, 15 * unit, 12 * unit, 3 * unit},
+        {"ring 7:4", 0x15, 28 * unit, 16 * unit, 4 * unit},
+        {"sync saw", 0x23, frequencyRegister(1043), 4 * unit, 4 * unit},
+        {"sync pulse", 0x43, frequencyRegister(1650), 8 * unit, 8 * unit},
+        {"sync tri", 0x13, frequencyRegister(2600), 4 * unit, 4 * unit},
+    };
+    printf("%-11s %9s %9s %11s %11s\n", "case", "ours dB", "ref dB", "ours <5k", "ref <5k");
+    for (const Case &c : cases) {
+        SidScript script = toneScript(c.voice1, c.control, 0x800, {{14, c.voice3 & 0xFF}, {15, c.voice3 >> 8}});
+        std::vector<double> ours = renderOurs(script, 1.0), theirs = renderReference(script, 1.0);
+        ASSERT_FALSE(theirs.empty());
+        double f0 = c.period * (double)SID_CLOCK_PAL / 16777216.0;
+        double a = inharmonicDb(ours, f0), b = inharmonicDb(theirs, f0);
+        double aLow = inharmonicDb(ours, f0, 5000), bLow = inharmonicDb(theirs, f0, 5000);
+        printf("%-11s %9.1f %9.1f %11.1f %11.1f\n", c.name, a, b, aLow, bLow);
+        EXPECT_LE(a, b + 3.0) << c.name;
+        EXPECT_LE(aLow, bLow + 3.0) << c.name << " below 5 kHz";
+    }
 }
 
 TEST(AgainstReSIDfp, NoteStruckAgainAfterAShortGateOff)
@@ -142,7 +172,12 @@ Response filterResponse(std::vector<double> (*render)(const SidScript &, double)
     SidScript plain = toneScript(0xFFFF, 0x81, 0x800, {{23, 0x00}, {24, 0x0F}});
     SidScript filtered = toneScript(0xFFFF, 0x81, 0x800,
                                     {{21, cutoff & 7}, {22, cutoff >> 3}, {23, resonance << 4 | 1}, {24, mode | 0x0F}});
-    std::vector<double> a = averagedSpectrum(render(plain, 3.0), n), b = averagedSpectrum(render(filtered, 3.0), n);
+    // The unfiltered noise is the same for every setting: rendered once by each engine.
+    static std::map<std::vector<double> (*)(const SidScript &, double), std::vector<double>> plainSpectra;
+    std::vector<double> &a = plainSpectra[render];
+    if (a.empty())
+        a = averagedSpectrum(render(plain, 3.0), n);
+    std::vector<double> b = averagedSpectrum(render(filtered, 3.0), n);
     Response r{std::vector<double>(a.size()), (double)REFERENCE_RATE / n};
     for (size_t k = 0; k < a.size(); k++)
         r.ratio[k] = 10 * std::log10((b[k] + 1e-12) / (a[k] + 1e-12));
@@ -179,24 +214,36 @@ double cornerOf(const Response &r)
 TEST(AgainstReSIDfp, FilterCurve)
 {
     printf("%-8s %10s %10s %8s\n", "cutoff", "ours Hz", "ref Hz", "error");
-    for (int cutoff : {0x40, 0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700}) {
+    for (int cutoff : {0x40, 0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x780, 0x7FF}) {
         double ours = cornerOf(filterResponse(renderOurs, cutoff, 0, 0x10));
         double theirs = cornerOf(filterResponse(renderReference, cutoff, 0, 0x10));
         printf("%-8d %10.0f %10.0f %7.1f%%\n", cutoff, ours, theirs, 100 * (ours / theirs - 1));
         EXPECT_NEAR(ours / theirs, 1.0, 0.05) << "cutoff " << cutoff;
     }
-    // Resonance: how far the peak at full resonance stands over the corner without it.
-    for (int cutoff : {0x200, 0x500}) {
-        auto lift = [&](std::vector<double> (*render)(const SidScript &, double)) {
-            Response flat = filterResponse(render, cutoff, 0, 0x10), peaked = filterResponse(render, cutoff, 15, 0x10);
-            double best = -100;
-            for (double f = 100; f < 15000; f *= 1.01)
-                best = std::max(best, levelAt(peaked, f) - levelAt(flat, f));
-            return best;
-        };
-        double ours = lift(renderOurs), theirs = lift(renderReference);
-        printf("resonance 15 at cutoff %d: ours %+.1f dB, ref %+.1f dB\n", cutoff, ours, theirs);
-        EXPECT_NEAR(ours, theirs, 1.5);
+    // Resonance: how far the peak stands over the corner without it, and where it stands.
+    printf("%-8s %4s %10s %10s %10s %10s\n", "cutoff", "res", "ours dB", "ref dB", "ours Hz", "ref Hz");
+    for (int cutoff : {0x40, 0x200, 0x400, 0x500, 0x600, 0x700, 0x7FF}) {
+        Response oursFlat = filterResponse(renderOurs, cutoff, 0, 0x10);
+        Response theirsFlat = filterResponse(renderReference, cutoff, 0, 0x10);
+        for (int resonance : {8, 15}) {
+            auto peak = [&](std::vector<double> (*render)(const SidScript &, double), const Response &flat, double &where) {
+                Response peaked = filterResponse(render, cutoff, resonance, 0x10);
+                double best = -100;
+                for (double f = 100; f < 20000; f *= 1.01) {
+                    double lift = levelAt(peaked, f) - levelAt(flat, f);
+                    if (lift > best) {
+                        best = lift;
+                        where = f;
+                    }
+                }
+                return best;
+            };
+            double oursAt, theirsAt;
+            double ours = peak(renderOurs, oursFlat, oursAt), theirs = peak(renderReference, theirsFlat, theirsAt);
+            printf("%-8d %4d %+10.1f %+10.1f %10.0f %10.0f\n", cutoff, resonance, ours, theirs, oursAt, theirsAt);
+            EXPECT_NEAR(ours, theirs, 1.0) << "cutoff " << cutoff << " resonance " << resonance;
+            EXPECT_NEAR(oursAt / theirsAt, 1.0, 0.05) << "cutoff " << cutoff << " resonance " << resonance;
+        }
     }
     // The high pass flattens out far below its corner; cutoff 0 closes the low pass.
     Response oursHigh = filterResponse(renderOurs, 0x400, 0, 0x40), theirsHigh = filterResponse(renderReference, 0x400, 0, 0x40);
@@ -207,6 +254,28 @@ TEST(AgainstReSIDfp, FilterCurve)
     double theirsClosed = levelAt(filterResponse(renderReference, 0, 0, 0x10), 100);
     printf("low pass at cutoff 0, 100 Hz: ours %.1f dB, ref %.1f dB\n", oursClosed, theirsClosed);
     EXPECT_LT(oursClosed, std::max(theirsClosed + 6, -30.0));
+}
+
+TEST(AgainstReSIDfp, NoDcOnTheOutput)
+{
+    // Narrow pulses and a pulse through the filter carry a large DC inside the
+    // chip; the C64's output stage lets none of it through.
+    struct Case { const char *name; int control, pulseWidth; std::vector<std::pair<int, int>> extra; };
+    const Case cases[] = {
+        {"pulse 6%", 0x41, 0x100, {}},
+        {"pulse 94%", 0x41, 0xF00, {}},
+        {"saw", 0x21, 0, {}},
+        {"filtered pulse", 0x41, 0x300, {{22, 0x40}, {23, 0xF1}, {24, 0x1F}}},
+    };
+    printf("%-15s %14s %14s\n", "case", "ours DC dBFS", "ref DC dBFS");
+    for (const Case &c : cases) {
+        SidScript script = toneScript(frequencyRegister(220), c.control, c.pulseWidth, c.extra);
+        std::vector<double> ours = renderOurs(script, 2.0), theirs = renderReference(script, 2.0);
+        ASSERT_FALSE(theirs.empty());
+        double a = dcDbfs(ours, REFERENCE_RATE / 2), b = dcDbfs(theirs, REFERENCE_RATE / 2);
+        printf("%-15s %14.1f %14.1f\n", c.name, a, b);
+        EXPECT_LT(a, -60.0) << c.name;
+    }
 }
 
 TEST(AgainstReSIDfp, LevelsAcrossTheRange)

@@ -131,6 +131,14 @@ TEST(KarvoTune, TitleMusicIsAudibleAndUnclipped)
     double rms = std::sqrt(sum / stereo.size());
     EXPECT_GT(rms, 1500);
     EXPECT_EQ(clipped, 0);
+    // No DC once the first notes have settled: it would eat headroom and step when the music starts or stops.
+    double dc = 0;
+    for (size_t i = 2 * 44100; i < stereo.size(); i++)
+        dc += stereo[i];
+    dc /= double(stereo.size() - 2 * 44100);
+    double dcDbfs = 20 * std::log10(std::fabs(dc) / 32768 + 1e-12);
+    printf("title DC %.1f dBFS\n", dcDbfs);
+    EXPECT_LT(dcDbfs, -60.0);
 }
 
 TEST(KarvoSidTool, ListsWritesOneLinePerCall)

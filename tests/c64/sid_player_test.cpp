@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
+#include "c64/sid_levels.h"
 #include "c64/sid_player.h"
 #include "core/settings.h"
 #include "tests/c64/c64_fixture.h"
@@ -146,6 +148,25 @@ TEST_F(SidPlayerTest, EmptyPathMeansTheGamesOwnTuneFoundRegardlessOfCase)
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_TRUE(sidPlayer.enabled);
     EXPECT_EQ(initCalls(), std::vector<int>({4}));
+}
+
+TEST_F(SidPlayerTest, LevelsBesideTheTuneHoldOnlyForThatTune)
+{
+    ASSERT_TRUE(saveSidLevels(tunePath, {0.0, -6.0, 2.5}));
+    SidTuneLevels levels = loadSidLevels(tunePath);
+    EXPECT_NEAR(sidSubtuneGain(levels, 1), 0.5012, 1e-4);
+    EXPECT_NEAR(sidSubtuneGain(levels, 2), 1.3335, 1e-4);
+    EXPECT_EQ(sidSubtuneGain(levels, 7), 1.0);  // not measured: as the chip sounds
+    // The tune changed after its levels were measured: they no longer hold.
+    std::vector<uint8_t> changed = probeProgram;
+    changed[4] = 0x0E;
+    writeBytes(tunePath, makePsid(0x7C, 0x1000, 0x1010, 0x1000, changed));
+    EXPECT_TRUE(loadSidLevels(tunePath).gains.empty());
+    // A damaged file (a gain no levelling would set) is no levels at all.
+    ASSERT_TRUE(saveSidLevels(tunePath, {0.0, -6.0}));
+    std::ofstream(sidLevelsPathOf(tunePath), std::ios::app) << "subtune 2 +80.00\n";
+    EXPECT_TRUE(loadSidLevels(tunePath).gains.empty());
+    EXPECT_TRUE(loadSidLevels(scratch.path + "/none.sid").gains.empty());
 }
 
 TEST(SidPlayerLifetime, EndingTheProgramWithoutStopJoinsTheTimer)

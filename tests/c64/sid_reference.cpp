@@ -150,7 +150,7 @@ std::vector<double> powerSpectrum(const std::vector<double> &s, size_t start, si
     return power;
 }
 
-double inharmonicDb(const std::vector<double> &s, double f0)
+double inharmonicDb(const std::vector<double> &s, double f0, double below)
 {
     const size_t n = 32768;
     std::vector<double> p = powerSpectrum(s, s.size() - n, n);
@@ -161,7 +161,8 @@ double inharmonicDb(const std::vector<double> &s, double f0)
             continue;
         total += p[k];
         double nearest = std::round(f / f0) * f0;
-        if (nearest < f0 || std::fabs(f - nearest) > 5 * binHz)  // the window's main lobe is 4 bins wide
+        bool offHarmonic = nearest < f0 || std::fabs(f - nearest) > 5 * binHz;  // the window's main lobe is 4 bins wide
+        if (offHarmonic && f < below)
             away += p[k];
     }
     return 10 * std::log10(away / total);
@@ -179,4 +180,13 @@ std::vector<double> averagedSpectrum(const std::vector<double> &s, size_t n)
     for (double &v : sum)
         v /= frames > 0 ? frames : 1;
     return sum;
+}
+
+double dcDbfs(const std::vector<double> &s, size_t from)
+{
+    double sum = 0;
+    for (size_t i = from; i < s.size(); i++)
+        sum += s[i];
+    double mean = sum / double(s.size() > from ? s.size() - from : 1);
+    return 20 * std::log10(std::fabs(mean) / 32768 + 1e-12);
 }

@@ -20,7 +20,10 @@ SidScript toneScript(int frequencyRegister, int control, int pulseWidth, const s
 
 // Power spectrum of a Blackman-Harris windowed stretch (n a power of two), bins 0..n/2.
 std::vector<double> powerSpectrum(const std::vector<double> &s, size_t start, size_t n);
-// Share of the power between 20 Hz and 20 kHz that lies away from the harmonics of f0, in dB.
-double inharmonicDb(const std::vector<double> &s, double f0);
+// Share of the power between 20 Hz and 20 kHz that lies away from the harmonics
+// of f0 (and below `below` Hz), in dB.
+double inharmonicDb(const std::vector<double> &s, double f0, double below = 20000);
 // Welch-averaged power spectrum of the whole signal, in bins of rate/n.
 std::vector<double> averagedSpectrum(const std::vector<double> &s, size_t n);
+// The mean of the signal from `from` on, in dB of 16-bit full scale.
+double dcDbfs(const std::vector<double> &s, size_t from);

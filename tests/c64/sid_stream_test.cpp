@@ -1,16 +1,21 @@
 // The software SID in the game's sound output: each routine's writes take
 // effect at its own place in the stream, and the tune reaches the mixer.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 #include "c64/c64_memory.h"
+#include "c64/sid_levels.h"
 #include "c64/sid_player.h"
 #include "c64/sid_stream.h"
 #include "core/settings.h"
 #include "sound/sound.h"
+#include "tests/c64/psid_fixture.h"
 
 namespace {
 
@@ -76,10 +81,35 @@ TEST_F(SidStreamTest, WritesWaitForTheirPlaceInTheStream)
     // length: 20 frames (0.45 ms) at 44.1 kHz. The volume writes act on the output at once.
     EXPECT_GE(firstSound(mono, 0), at(initAt));
     EXPECT_LE(firstSound(mono, 0), at(initAt) + 21);
-    for (int i = at(muteAt); i < at(soundAt); i++)
-        ASSERT_EQ(mono[i], 0) << i;
-    EXPECT_NE(mono[at(muteAt) - 1], 0);
-    EXPECT_EQ(firstSound(mono, at(muteAt)), at(soundAt));
+    // While muted only the output stage's coupling capacitor settles: a slow
+    // drift of a few steps, under -60 dBFS, with no trace of the tone in it.
+    for (int i = at(muteAt); i < at(soundAt); i++) {
+        ASSERT_LT(std::abs(mono[i]), 32) << i;
+        ASSERT_LE(std::abs(mono[i] - mono[i - 1]), i == at(muteAt) ? 4096 : 1) << i;
+    }
+    EXPECT_GT(std::abs(mono[at(muteAt) - 1]), 32);
+    EXPECT_GT(std::abs(mono[at(soundAt)] - mono[at(soundAt) - 1]), 32);
+}
+
+TEST_F(SidStreamTest, ALevelChangeActsAtItsPlaceInTheStream)
+{
+    SidOutput out = sidStreamOutput();
+    pull(1024, 512);
+    sidStreamBeginRoutine(false);
+    writeAll(out, {{5, 0x00}, {6, 0xF0}, {1, 0x20}, {4, 0x11}, {24, 0x0F}});  // a 480 Hz triangle
+    sidStreamBeginRoutine(true);
+    uint64_t quieterAt = sidStream.stamp;
+    sidStreamSetGain(0.25);
+    std::vector<int32_t> mono = pull(882 * 4, 441);
+    auto peak = [&](uint64_t from, uint64_t to) {
+        int top = 0;
+        for (uint64_t f = from; f < to; f++)
+            top = std::max(top, std::abs(mono[f - 1024]));
+        return top;
+    };
+    int before = peak(quieterAt - 400, quieterAt), after = peak(quieterAt, quieterAt + 400);
+    ASSERT_GT(before, 1000);
+    EXPECT_NEAR((double)after / before, 0.25, 0.01);
 }
 
 TEST_F(SidStreamTest, PlayCallsThatFallBehindAreBroughtBackAhead)
@@ -135,4 +165,42 @@ TEST(SidInTheGame, TheTuneReachesTheSoundOutputUntilStop)
     soundClose();
     settings.hardSidEnabled = false;
     settings.sidTunePath[0] = 0;
+}
+
+TEST(SidInTheGame, EachSubtuneStartsAtItsOwnLevel)
+{
+    // A copy of the game's tune with levels beside it for two subtunes.
+    ScratchFolder scratch;
+    std::string tune = scratch.path + "/Karvo.sid";
+    std::filesystem::copy_file(C64_PROGRAMS_DIR "/Karvo.sid", tune);
+    ASSERT_TRUE(saveSidLevels(tune, {0.0, -6.0, 0.0, 0.0, -12.0}));
+    memset(&c64Memory, 0, sizeof c64Memory);
+    soundStartup();
+    soundInit();
+    sidPlayer.start(true, tune);
+    ASSERT_TRUE(sidPlayer.enabled);
+    // The level changes stand in the stream with the init calls' writes.
+    auto queuedGains = [] {
+        std::lock_guard<std::mutex> guard(sidStream.queueLock);
+        std::vector<std::pair<uint64_t, double>> gains;
+        for (int i = 0; i < sidStream.queueCount; i++) {
+            const SidStream::StampedWrite &w = sidStream.queue[(sidStream.queueHead + i) % SidStream::QUEUE_CAPACITY];
+            if (w.reg == SidStream::GAIN_CHANGE)
+                gains.push_back({w.frame, w.gain});
+        }
+        return gains;
+    };
+    auto title = queuedGains();
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_NEAR(title[0].second, std::pow(10.0, -12 / 20.0), 1e-6);
+    sidPlayer.selectSubtune(1);
+    uint64_t initAt = sidStream.stamp;
+    auto gains = queuedGains();
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_EQ(gains[1].first, initAt);
+    EXPECT_NEAR(gains[1].second, 0.5012, 1e-4);
+    sidPlayer.selectSubtune(6);  // nothing measured: as the chip sounds
+    EXPECT_EQ(queuedGains().back().second, 1.0);
+    sidPlayer.stop();
+    soundClose();
 }

@@ -1,9 +1,11 @@
 // Loading TGA pictures and writing the screenshot, on 5-6-5 and 5-5-5.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include "display/display.h"
 #include "display/picture.h"
+#include "core/safe_write.h"
 #include "tests/display/display_fixture.h"
 
 TEST(LoadPicture, ConvertsToTheDisplayLayoutAndTakesTheFirstNonZeroAsKey)
@@ -48,17 +50,17 @@ TEST(LoadPicture, KeyComesFromALaterPictureWhenTheFirstIsAllZero)
     EXPECT_EQ(colourKey, 0x001F);
 }
 
-TEST(LoadPicture, ReadsOnlyThePixelsAskedAndZeroFillsAShortFile)
+TEST(LoadPicture, ReadsOnlyThePixelsAsked)
 {
-    ScratchFolder scratch("load-short");
+    ScratchFolder scratch("load-long");
     freshDisplay(false);
-    writeTga("Data/Short.tga", {0x7FFF, 0x7FFF}, 1);   // two pixels and half a third
+    writeTga("Data/Long.tga", {0x7FFF, 0x7FFF, 0x0000, 0x001F, 0x7FFF});
     uint16_t out[5] = {9, 9, 9, 9, 9};
-    loadPicture("Data\\Short.tga", 4, out);
+    loadPicture("Data\\Long.tga", 4, out);
     EXPECT_EQ(out[0], 0xFFDF);
     EXPECT_EQ(out[1], 0xFFDF);
-    EXPECT_EQ(out[2], 0);   // the odd byte is not half a pixel
-    EXPECT_EQ(out[3], 0);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], 0x001F);
     EXPECT_EQ(out[4], 9);   // beyond the count nothing is written
 }
 
@@ -71,7 +73,8 @@ TEST(LoadPictureDeathTest, MissingFileEndsTheGameWithThePathAsPassed)
                 "Fatal error during installation:\nUnable to open Data\\\\GameOver.tga!");
 }
 
-// Black graphics without a word are worse than the installation message.
+// Black graphics without a word are worse than the installation message: a
+// picture cut short is no better than one missing.
 TEST(LoadPictureDeathTest, FolderOrEmptyFileEndsTheGameLikeAMissingOne)
 {
     ScratchFolder scratch("load-unreadable");
@@ -79,9 +82,10 @@ TEST(LoadPictureDeathTest, FolderOrEmptyFileEndsTheGameLikeAMissingOne)
     std::filesystem::create_directories("Data/Folder.tga");
     std::ofstream("Data/Empty.tga", std::ios::binary).flush();
     std::ofstream("Data/HeaderOnly.tga", std::ios::binary) << std::string(18, '\0');
-    uint16_t out[1];
-    for (const char *name : {"Data\\Folder.tga", "Data\\Empty.tga", "Data\\HeaderOnly.tga"})
-        EXPECT_EXIT(loadPicture(name, 1, out), testing::ExitedWithCode(1),
+    writeTga("Data/Short.tga", {0x7FFF, 0x7FFF}, 1);   // two pixels and half a third of four
+    uint16_t out[4];
+    for (const char *name : {"Data\\Folder.tga", "Data\\Empty.tga", "Data\\HeaderOnly.tga", "Data\\Short.tga"})
+        EXPECT_EXIT(loadPicture(name, 4, out), testing::ExitedWithCode(1),
                     "Fatal error during installation:\nUnable to open .*tga!")
             << name;
 }
@@ -125,9 +129,10 @@ TEST(Screenshot, ReplacesAnOldFileAndSkipsWhenItCannotWrite)
     saveScreenshot();
     EXPECT_EQ(std::filesystem::file_size("DUMP.TGA"), 153618u);
 
-    // A folder where the temporary file would go: nothing is written, nothing breaks.
+    // No temporary file can be made: nothing is written, nothing breaks.
     std::filesystem::remove("DUMP.TGA");
-    std::filesystem::create_directory("DUMP.TGA.tmp");
+    safeWriteHook = [](SafeWriteStep step) { return step == SafeWriteStep::CreateTemporary ? EACCES : 0; };
     saveScreenshot();
+    safeWriteHook = nullptr;
     EXPECT_FALSE(std::filesystem::exists("DUMP.TGA"));
 }

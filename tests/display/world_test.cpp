@@ -13,9 +13,13 @@
 namespace {
 
 // One-pixel files whose value tells which file filled a buffer.
+// One marked pixel, then black up to the largest picture a world loads (a cave's
+// background): a file shorter than what is asked of it cannot be opened.
 void writeMarker(const char *name, uint16_t value)
 {
-    writeTga(std::string("Data/") + name, {value});
+    std::vector<uint16_t> pixels(441600 / 2, 0);
+    pixels[0] = value;
+    writeTga(std::string("Data/") + name, pixels);
 }
 
 void writeWorldFiles(int theme, const char *skip = nullptr)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <sys/wait.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include "frontend/highscores.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +35,14 @@ protected:
     void writeFile(const char *name, const std::string &bytes)
     {
         std::ofstream(name, std::ios::binary) << bytes;
+    }
+    // Temporary files of saves beside the table, whoever left them.
+    int temporaryFiles()
+    {
+        int count = 0;
+        for (const fs::directory_entry &e : fs::directory_iterator("."))
+            count += e.path().filename().string().rfind("KarvoWorlds.hi.tmp", 0) == 0;
+        return count;
     }
     std::string readFile(const char *name)
     {
@@ -141,8 +151,41 @@ TEST_F(FilesTest, ManipulatedTableEndsTheGame)
                 "Error: Highscore seems to be manipulated!\n\nPlease delete \"KarvoWorlds.hi\"");
     writeFile("KarvoWorlds.hi", good.substr(0, 200));   // ends before 15 entries
     EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1), "manipulated");
+    // A score beyond 32 bits would wrap to another score that passes its check.
+    buildDefaultHighscores();
+    highscoreTable[0].score = 1000;
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    std::string wrapped = readFile("KarvoWorlds.hi");
+    wrapped.replace(wrapped.find("\r\n1000\r\n"), 10, "\r\n4294968296\r\n");
+    writeFile("KarvoWorlds.hi", wrapped);
+    EXPECT_EXIT(readHighscores("KarvoWorlds.hi"), ::testing::ExitedWithCode(1), "manipulated");
     writeFile("KarvoWorlds.hi", good);
     readHighscores("KarvoWorlds.hi");           // the untouched file passes
+}
+
+// Two games in one folder: the second save reads the table again under the lock,
+// so the first one's entry stays (the whole programs race in hall_of_fame_race.sh).
+TEST_F(FilesTest, SavingAnEntryKeepsWhatAnotherGameSavedMeanwhile)
+{
+    buildDefaultHighscores();
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    HighscoreEntry ours = {};
+    snprintf(ours.name, sizeof ours.name, "OURS");
+    ours.score = 3000;
+    ours.level = 20;
+    HighscoreEntry theirs = ours;
+    snprintf(theirs.name, sizeof theirs.name, "THEIRS");
+    theirs.score = 2500;
+    // The other game saves its entry into the table both read at the start.
+    insertHighscore(0, theirs);
+    ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
+    buildDefaultHighscores();
+    insertHighscore(0, ours);
+    EXPECT_EQ(saveHighscoreEntry("KarvoWorlds.hi", 0), 0);
+    readHighscores("KarvoWorlds.hi");
+    EXPECT_STREQ(highscoreTable[0].name, "OURS");
+    EXPECT_STREQ(highscoreTable[1].name, "THEIRS");
+    EXPECT_EQ(highscoreTable[2].score, 2000);
 }
 
 // A folder in the table's place is said to be one, not called manipulated.
@@ -159,13 +202,14 @@ TEST_F(FilesTest, FullDiskKeepsTheOldTable)
     buildDefaultHighscores();
     ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
     const std::string old = readFile("KarvoWorlds.hi");
-    fs::create_symlink("/dev/full", "KarvoWorlds.hi.tmp");   // every write there finds no space
+    safeWriteHook = [](SafeWriteStep step) { return step == SafeWriteStep::WriteBytes ? ENOSPC : 0; };
     highscoreTable[0].score = 99999;
     std::string error;
     EXPECT_FALSE(saveHighscores("KarvoWorlds.hi", &error));
+    safeWriteHook = nullptr;
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
     EXPECT_EQ(readFile("KarvoWorlds.hi"), old);
-    EXPECT_FALSE(fs::exists(fs::symlink_status("KarvoWorlds.hi.tmp")));
+    EXPECT_EQ(temporaryFiles(), 0);
 }
 
 // The game killed at any moment of a save leaves the old or the new table,
@@ -201,13 +245,12 @@ TEST_F(FilesTest, KilledWhileSavingLeavesTheOldOrTheNewTable)
         ASSERT_TRUE(WIFSIGNALED(status));
         std::string now = readFile("KarvoWorlds.hi");
         ASSERT_TRUE(now == tables[0] || now == tables[1]) << "after kill " << kill << ": " << now.size() << " bytes";
-        leftovers += fs::exists("KarvoWorlds.hi.tmp");
+        leftovers += temporaryFiles() > 0;
     }
     EXPECT_GT(leftovers, 0) << "no kill fell inside a write: the test proves nothing";
-    if (!fs::exists("KarvoWorlds.hi.tmp"))
-        writeFile("KarvoWorlds.hi.tmp", "half a tab");
+    writeFile("KarvoWorlds.hi.tmp", "half a table of an older game");
     readHighscores("KarvoWorlds.hi");   // the next start
-    EXPECT_FALSE(fs::exists("KarvoWorlds.hi.tmp"));
+    EXPECT_EQ(temporaryFiles(), 0);
     EXPECT_EQ(highscoreTable[0].score == 5000 ? std::string("FIRST") : std::string("SECOND"), highscoreTable[1].name);
 }
 

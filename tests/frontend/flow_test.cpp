@@ -216,3 +216,37 @@ TEST_F(FlowTest, ANewGameStartsWithoutTheGemsADemoLeft)
     EXPECT_EQ(gemsAtStart, std::vector<int>{0});
     EXPECT_EQ(thresholdAtStart, std::vector<int>{100});
 }
+
+// Practice: one stage in its own world, again while the player asks, then the
+// title; a lost life costs nothing and nothing reaches the hall of fame.
+TEST_F(FlowTest, PracticePlaysOneStageInItsWorldThenTheTitle)
+{
+    static std::vector<int> asked;
+    asked.clear();
+    flowHooks.practiceAgain = [](LevelResult result, int stage) {
+        asked.push_back((int)result);
+        EXPECT_EQ(stage, 12);
+        return asked.size() < 3;
+    };
+    script.stageResults = {0, 0, 1};   // two lives lost, then the exit
+    script.titleResults = {(int)TitleChoice::Quit};
+    practiceStageFirst = 12;
+    runGameFlow();
+    EXPECT_EQ(script.stagesPlayed, (std::vector<int>{12, 12, 12}));
+    EXPECT_EQ(asked, (std::vector<int>{0, 0, 1}));
+    ASSERT_FALSE(script.worldLoads.empty());
+    EXPECT_EQ(script.worldLoads.front(), worldOfStage(12));
+    EXPECT_EQ(script.hallOfFameRuns, 0);
+    EXPECT_EQ(script.titleCalls, 1u);
+    EXPECT_EQ(game.lives, 4);   // a practice life is never taken
+}
+
+TEST_F(FlowTest, EveryStagePractisesInTheWorldAGameReachesItIn)
+{
+    int theme = 0;
+    for (int stage = 1; stage <= 19; stage++) {
+        if (themeOfStage(stage) >= 0)
+            theme = themeOfStage(stage);
+        EXPECT_EQ(worldOfStage(stage), theme) << stage;
+    }
+}

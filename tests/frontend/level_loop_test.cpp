@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "frontend/level_loop.h"
 #include "gameplay/input.h"
+#include "gameplay/stage_table.h"
 #include "platform/headless.h"
 #include "tests/gameplay/test_block.h"
 
@@ -203,3 +204,119 @@ TEST_F(PlayLevel, StatisticsToggleOncePerPress)
     EXPECT_FALSE(game.statsVisible);
 }
 
+
+// What a step leaves behind: the player, the camera, the clock, the figures,
+// the generator and every creature. Paused time must add nothing to it.
+static std::string stepFingerprint(const StageState &s)
+{
+    std::string f = std::to_string(s.ticks.frameTick) + " " + std::to_string(s.player.playerX) + " " +
+                    std::to_string(s.player.playerY) + " " + std::to_string(s.camera.scrollX) + " " +
+                    std::to_string(s.camera.tilePhase) + " " + std::to_string(s.game.timeLeft) + " " +
+                    std::to_string(s.game.score) + " " + std::to_string(s.random);
+    for (int i = 0; i < s.level.numEnemies; i++)
+        f += " " + std::to_string(s.level.enemies[i].x) + "," + std::to_string(s.level.enemies[i].y);
+    return f;
+}
+
+// Stage 1 played by a plan of the stage's own frames; `pauses` may press P or
+// take the keyboard from the window at any read.
+struct PausedRun {
+    std::vector<std::string> steps;   // one fingerprint per step
+    int timeLeft;
+    LevelResult result;
+    int presents;
+};
+
+static std::function<void(uint8_t *, int)> pauses;
+static PausedRun *currentRun;
+static int escapeReads;
+
+static PausedRun runStageOne(bool withPauses)
+{
+    PausedRun run;
+    currentRun = &run;
+    escapeReads = 0;
+    headless.keyHook = withPauses ? [](uint8_t k[256], void *) {
+        memset(k, 0, 256);
+        int frame = stageState.ticks.frameTick;
+        pauses(k, frame);
+    } : [](uint8_t k[256], void *) { memset(k, 0, 256); };
+    // The plan: walk right with a jump every 90 steps, leave at step 400.
+    static HeadlessKeyHook inner;
+    inner = headless.keyHook;
+    headless.keyHook = [](uint8_t k[256], void *) {
+        inner(k, nullptr);
+        const StageState &s = stageState;
+        int frame = s.ticks.frameTick;
+        std::vector<std::string> &steps = currentRun->steps;
+        if (steps.empty() || steps.back().rfind(std::to_string(frame) + " ", 0) != 0)
+            steps.push_back(stepFingerprint(s));
+        k[DIK_RIGHT] = 0x80;
+        if (frame % 90 < 20)
+            k[DIK_UP] = 0x80;
+        if (frame >= 400 && ++escapeReads <= 3)
+            k[DIK_ESCAPE] = 0x80;
+    };
+    int before = headless.framesPresented;
+    run.result = playLevel(stageTable[1].block, stageTable[1].length);
+    run.timeLeft = game.timeLeft;
+    run.presents = headless.framesPresented - before;
+    return run;
+}
+
+TEST_F(PlayLevel, PausesByKeyAndByFocusStopEverythingOfTheStage)
+{
+    // P at step 100, and ten seconds of reads later P again. At step 250 the
+    // window loses the keyboard; the stage stays paused after the keyboard
+    // comes back, until P.
+    static int phase, count;
+    phase = count = 0;
+    pauses = [](uint8_t *k, int frame) {
+        switch (phase) {
+        case 0:
+            if (frame == 100) {
+                k[DIK_P] = 0x80;
+                phase = 1;
+            }
+            break;
+        case 1:
+            if (++count == 850) {
+                k[DIK_P] = 0x80;
+                phase = 2;
+            }
+            break;
+        case 2:
+            if (frame == 250) {
+                headless.unfocused = true;
+                phase = 3;
+                count = 0;
+            }
+            break;
+        case 3:
+            if (++count == 100)
+                headless.unfocused = false;   // back, and still paused
+            if (count == 300) {
+                k[DIK_P] = 0x80;
+                phase = 4;
+            }
+            break;
+        }
+    };
+    stageState = StageState{};
+    PausedRun plain = runStageOne(false);
+    game = Game{};
+    game.nextLifeAt = 100;
+    game.lives = 4;
+    game.stage = 1;
+    game.timeLeft = 69;
+    stageState = StageState{};
+    PausedRun paused = runStageOne(true);
+    EXPECT_EQ(phase, 4);
+    EXPECT_EQ(paused.result, plain.result);
+    EXPECT_EQ(paused.timeLeft, plain.timeLeft);
+    ASSERT_EQ(paused.steps.size(), plain.steps.size());
+    for (size_t i = 0; i < plain.steps.size(); i++)
+        ASSERT_EQ(paused.steps[i], plain.steps[i]) << "step " << i;
+    // The ten seconds and the focus pause were shown, not stepped.
+    EXPECT_GE(paused.presents - plain.presents, 850 + 300);
+}

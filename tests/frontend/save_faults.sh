@@ -127,6 +127,6 @@ bad=$(grep -E "could not be saved|not saved" "$work/err" | grep -Ev "$reason")
 for f in KarvoWorlds.hi RECORD.DMO DUMP.TGA; do
   cmp -s "$folder/$f" "$work/old/$f" || fail "$f was changed"
 done
-leftover=$(find "$folder" -maxdepth 1 -name '*.tmp')
+leftover=$(find "$folder" -maxdepth 1 -name '*.tmp*')
 [ -z "$leftover" ] || fail "temporary files left: $leftover"
 echo "ok: $mode"

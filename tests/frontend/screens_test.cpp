@@ -2,6 +2,7 @@
 // scripted keys on the real graphics.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "frontend/highscores.h"
 #include "core/exit_paths.h"
 #include "core/key_codes.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
@@ -256,7 +258,7 @@ TEST_F(ScreensTest, HallOfFameTellsWhenTheTableCannotBeSaved)
     ASSERT_TRUE(saveHighscores("KarvoWorlds.hi"));
     std::ifstream before("KarvoWorlds.hi", std::ios::binary);
     std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
-    fs::create_directories("KarvoWorlds.hi.tmp");   // the temporary file cannot be made, root or not
+    safeWriteHook = [](SafeWriteStep step) { return step == SafeWriteStep::CreateTemporary ? EROFS : 0; };
 
     game.score = 1750;
     typeKeys({{0x1E}, {0x1C}, {}, {0x1C}});   // A, Return; Return again ends the notice
@@ -270,9 +272,10 @@ TEST_F(ScreensTest, HallOfFameTellsWhenTheTableCannotBeSaved)
     runHallOfFame();
     std::string said = testing::internal::GetCapturedStderr();
     headless.frameHook = nullptr;
-    fs::remove_all("KarvoWorlds.hi.tmp");
+    safeWriteHook = nullptr;
 
-    EXPECT_NE(said.find("Highscore not saved: cannot create KarvoWorlds.hi.tmp"), std::string::npos) << said;
+    EXPECT_NE(said.find("Highscore not saved: cannot create a temporary file beside KarvoWorlds.hi: Read-only"),
+              std::string::npos) << said;
     EXPECT_GE(framesAfterReturn, 4);                  // the notice stood until the second Return
     EXPECT_LT(framesAfterReturn, 5 * 85);
     std::ifstream after("KarvoWorlds.hi", std::ios::binary);
@@ -321,7 +324,8 @@ TEST_F(ScreensTest, AttractDemosCycleInOrder)
         fs::create_symlink(e.path(), dir / "Data" / e.path().filename());
     for (const char *name : {"level15.dmo", "dj.dmo", "level7.dmo"}) {
         fs::remove(dir / "Data" / name);
-        std::ofstream(dir / "Data" / name, std::ios::binary) << std::string("\x00\x00", 2);   // stage 0: nothing to play
+        // stage 1, one frame with Escape held: over at once
+        std::ofstream(dir / "Data" / name, std::ios::binary) << std::string("\x00\x01\x00\x00\x00\x80", 6);
     }
     attractDemoCounter = 0;
     std::vector<std::string> played;
@@ -367,6 +371,73 @@ TEST_F(ScreensTest, UWithoutARecordingStaysOnTheTitleWithTheMessage)
     fs::remove(dir / "Data");
     fs::create_directories(dir / "Data");
     EXPECT_EXIT(playDemo(""), ::testing::ExitedWithCode(1), "Demo-File data.*dmo not found");
+}
+
+// A recording that cannot be played is refused as a missing one is, with its own
+// words; U held on does not start it again and again (the title once froze so).
+TEST_F(ScreensTest, DamagedRecordingStaysOnTheTitleWithTheMessage)
+{
+    static std::vector<bool> damagedByFrame;
+    headless.frameHook = [](const uint16_t *, int, void *) {
+        damagedByFrame.push_back(titleScreen.noticeFrames > 0 && titleScreen.noticeDamaged);
+    };
+    const std::string damaged[] = {
+        std::string("\x00\x00", 2) + std::string(8, '\0'),         // stage 0
+        std::string("\x00\x14", 2) + std::string(8, '\0'),         // stage 20
+        std::string("\x00\xFF", 2),                                 // stage 255
+        std::string("\x08\x01", 2),                                 // world 8
+        std::string("\x00\x01\x00\x42\x00\x00", 6),             // a key byte neither up nor down
+    };
+    for (const std::string &content : damaged) {
+        SCOPED_TRACE(testing::PrintToString(content));
+        std::ofstream("record.dmo", std::ios::binary | std::ios::trunc) << content;
+        damagedByFrame.clear();
+        headless.keyboardReads = 0;
+        keyScript = [](int read, uint8_t keys[256]) {
+            if (read >= 5 && read < 100)
+                keys[0x16] = 0x80;              // U, held
+            if (read >= 120)
+                keys[0x01] = 0x80;
+        };
+        EXPECT_EQ(title(), 255);
+        ASSERT_GE(damagedByFrame.size(), 120u);
+        EXPECT_TRUE(damagedByFrame[10]);
+        EXPECT_TRUE(damagedByFrame[110]);
+    }
+    fs::remove(dir / "Data");
+    fs::create_directories(dir / "Data");
+    std::ofstream(dir / "Data" / "level15.dmo", std::ios::binary) << std::string("\x02", 1);
+    attractDemoCounter = 0;
+    EXPECT_EXIT(playDemo(""), ::testing::ExitedWithCode(1), "Demo-File data.level15.dmo is damaged");
+}
+
+TEST(DemoFile, ChecksTheHeaderAndTheKeysAndCutsAPartialFrame)
+{
+    fs::path file = fs::temp_directory_path() / ("karvo-demo-" + std::to_string(getpid()) + ".dmo");
+    struct Case { std::string bytes; DemoRead read; size_t frames; };
+    const Case cases[] = {
+        {std::string("\x00\x01\x80\x00\x00\x00\x00\x80\x00\x80", 10), DemoRead::Ok, 2},
+        {std::string("\x07\x13", 2), DemoRead::Ok, 0},
+        {std::string("\x00\x01\x80\x00\x00\x00\x80\x80", 8), DemoRead::Ok, 1},   // a partial last frame
+        {std::string("\x00", 1), DemoRead::Damaged, 0},
+        {std::string(), DemoRead::Damaged, 0},
+        {std::string("\x00\x01\x80\x00\x00\x01", 6), DemoRead::Damaged, 0},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        DemoFile demo;
+        std::string why;
+        EXPECT_EQ(readDemoFile(file.string(), demo, &why), c.read) << testing::PrintToString(c.bytes) << why;
+        if (c.read == DemoRead::Ok) {
+            EXPECT_EQ(demo.keys.size(), 4 * c.frames);
+        }
+    }
+    fs::remove(file);
+    DemoFile demo;
+    EXPECT_EQ(readDemoFile(file.string(), demo), DemoRead::Missing);
+    fs::create_directories(file);
+    EXPECT_EQ(readDemoFile(file.string(), demo), DemoRead::Damaged);
+    fs::remove(file);
 }
 
 // --- recording and playing back a stage attempt ---------------------------------

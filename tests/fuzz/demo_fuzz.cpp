@@ -1,6 +1,9 @@
-// Demo files: the header's stage from the built-in table, then the key bytes
-// read frame by frame as the game reads them during playback.
+// Demo files: the check that decides whether one can be played, then the
+// header's stage from the built-in table and the key bytes read frame by frame
+// as the game reads them during playback.
+#include <cstdlib>
 #include <cstring>
+#include "frontend/demo_file.h"
 #include "core/game_state.h"
 #include "frontend/level_loop.h"
 #include "gameplay/input.h"
@@ -13,6 +16,17 @@ static StageState stage;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     writeCase("Data/fuzz.dmo", data, size);
+    // What the check lets through is a demo the game can play: a real world and
+    // stage, whole frames, every key up or down.
+    DemoFile checked;
+    if (readDemoFile("Data\\fuzz.dmo", checked) == DemoRead::Ok) {
+        if (checked.theme > 7 || checked.stage < 1 || checked.stage > STAGE_COUNT ||
+            checked.keys.size() != (size - 2) / 4 * 4)
+            abort();
+        for (uint8_t key : checked.keys)
+            if (key != 0 && key != 0x80)
+                abort();
+    }
     int number = size > 1 ? 1 + data[1] % STAGE_COUNT : 1;
     game = Game{};
     game.lives = 3;

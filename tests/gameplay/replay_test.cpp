@@ -2,10 +2,16 @@
 // script, the recorded demo of that run, bad arguments, and the table.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include "frontend/highscores.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -113,6 +119,18 @@ TEST_F(Replay, DumpWritesThePlayFieldAsPng)
     EXPECT_GT(fs::file_size(picture), 1000u);
 }
 
+TEST_F(Replay, FlashesOfTheDrawnFramesAreReported)
+{
+    ToolRun run = runTool("--game-dir " KARVO_GAME_DIR " --stage 1 --keys " + keyScript + " --flashes");
+    ASSERT_EQ(run.status, 0);
+    json flashes = json::parse(run.out)["flashes"];
+    for (const char *area : {"quarter field", "ten-degree field"})
+        for (const char *kind : {"general", "red"}) {
+            ASSERT_TRUE(flashes[area][kind].contains("perSecond")) << area << " " << kind;
+            EXPECT_LE(flashes[area][kind]["perSecond"].get<double>(), 3.0) << area << " " << kind;
+        }
+}
+
 TEST_F(Replay, BadArgumentsAndFilesGiveStatusTwo)
 {
     const std::string bad[] = {
@@ -124,12 +142,96 @@ TEST_F(Replay, BadArgumentsAndFilesGiveStatusTwo)
         "--no-draw --level /nonexistent/level",
         "--stage 1 --dump nonsense",
         "--stage 1 --game-dir /nonexistent",
+        "--stage 1 --no-draw --flashes",               // nothing drawn, nothing to meter
     };
     for (const std::string &arguments : bad)
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;
     fs::path script = scratch / "bad.keys";
     std::ofstream(script) << "10 Right+Jump\n";
     EXPECT_EQ(runTool("--no-draw --stage 1 --keys " + script.string()).status, 2);
+}
+
+// Inputs that are no files are wrong arguments (2); outputs that cannot be
+// written are failures (1), told, never a quiet 0.
+TEST_F(Replay, FilesThatCannotBeUsedAreToldWithTheirStatus)
+{
+    fs::create_directories(scratch / "folder");
+    fs::path keys = scratch / "short.keys";
+    std::ofstream(keys) << "20 Right\n";
+    fs::path damaged = scratch / "stage0.dmo";
+    std::ofstream(damaged, std::ios::binary) << std::string("\x00\x00\x00\x00\x00\x80", 6);
+    fs::create_symlink("/dev/full", scratch / "full");
+    const std::string folder = (scratch / "folder").string(), k = " --keys " + keys.string();
+    struct Case { std::string arguments; int status; };
+    const Case cases[] = {
+        {"--no-draw --level " + folder, 2},
+        {"--no-draw --stage 1 --keys " + folder, 2},
+        {"--no-draw --stage 1 --demo " + damaged.string(), 2},
+        {"--flow --game-dir " KARVO_GAME_DIR " --max-frames 10 --stage 1" + k, 2},
+        {"--flow --game-dir " KARVO_GAME_DIR " --max-frames 10 --demo " + damaged.string(), 2},
+        {"--no-draw --stage 1" + k + " --trace " + (scratch / "full").string(), 1},
+        {"--no-draw --stage 1" + k + " --record " + (scratch / "full").string(), 1},
+        {"--no-draw --stage 1" + k + " --record " + folder, 1},
+        {"--game-dir " KARVO_GAME_DIR " --stage 1 --max-frames 5" + k + " --dump 9:" + (scratch / "x.png").string(), 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runTool(c.arguments).status, c.status) << c.arguments;
+    if (geteuid() == 0) {
+        // Root may replace a device node; the tool must not.
+        fs::path device = scratch / "device";
+        ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+        EXPECT_EQ(runTool("--no-draw --stage 1" + k + " --record " + device.string()).status, 1);
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
+    EXPECT_TRUE(fs::is_symlink(scratch / "full"));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::exists(scratch / "x.png"));
+}
+
+// The other tools: a bound on every number, a wrong target said before the work, no folder named "--help".
+TEST_F(Replay, PlaytestAndPreviewRefuseWhatTheyCannotDo)
+{
+    const std::string playtest = KARVO_BINARY_DIR "/tools/karvo-playtest/karvo-playtest";
+    const std::string preview = KARVO_BINARY_DIR "/tools/karvo-preview/karvo-preview";
+    fs::create_directories(scratch / "folder");
+    struct Case { std::string command; int status; };
+    const Case cases[] = {
+        {playtest + " --stage 1 --variant 0:99999999999", 2},
+        {playtest + " --stage 1 --variant 0:12x", 2},
+        {playtest + " --stage 1 --output " + (scratch / "folder").string(), 2},
+        {playtest + " --stage 1 --output " + (scratch / "none" / "plan.dmo").string(), 2},
+        {"cd " + scratch.string() + " && " + preview + " --help", 0},
+        {"cd " + scratch.string() + " && " + preview + " --sheets", 2},
+    };
+    for (const Case &c : cases) {
+        int status = system((c.command + " >/dev/null 2>&1").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.command;
+    }
+    EXPECT_FALSE(fs::exists(scratch / "--help"));
+    EXPECT_FALSE(fs::exists(scratch / "--sheets"));
+}
+
+// A name in the table with bytes the game reads but JSON cannot hold raw: written escaped.
+TEST_F(Replay, FlowReportEscapesNameBytesOfEveryValue)
+{
+    fs::path game = scratch / "game";
+    fs::create_directories(game);
+    fs::create_directory_symlink(fs::path(KARVO_GAME_DIR) / "Data", game / "Data");
+    std::string table;
+    for (int i = 0; i < HIGHSCORE_ENTRIES; i++) {
+        HighscoreEntry e = {};
+        snprintf(e.name, sizeof e.name, "%s", i == 0 ? "CAF\xC9 \xFF" : "");
+        e.score = 2000 - 100 * i;
+        table += std::string(e.name) + "\r\n" + std::to_string(e.score) + "\r\n0\r\n" +
+                 std::to_string(computeCheckValue(e)) + "\r\n";
+    }
+    std::ofstream(game / "KarvoWorlds.hi", std::ios::binary) << table;
+    fs::path quit = scratch / "quit.keys";
+    std::ofstream(quit) << "5 -\n5 Escape\n";
+    ToolRun run = runTool("--flow --game-dir " + game.string() + " --keys " + quit.string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\"CAF\\u00c9 \\u00ff\""), std::string::npos) << run.out;
+    EXPECT_EQ(json::parse(run.out)["highscores"][0]["name"], "CAF\u00c9 \u00ff");
 }
 
 TEST_F(Replay, RawLevelFilePlaysWithTheSameRules)

@@ -142,13 +142,18 @@ TEST_F(Loudness, modulesEffectsAndTheC64TuneSitTogether)
     EXPECT_GE(effectMean - musicMean, 1.0);
     EXPECT_LE(effectMean - musicMean, 3.0);
 
-    // The game's C64 tune: each of its subtunes for 30 s at the sound kit's rate.
+    // The game's C64 tune: each of its subtunes for 30 s at the sound kit's rate,
+    // at the level the player gives it. The worlds' and the title's music sit
+    // at the modules' loudness.
     for (int subtune = 0; subtune < 8; subtune++) {
         std::vector<int16_t> stereo;
-        ASSERT_TRUE(renderTune(KARVO_DATA_DIR "/Karvo.sid", subtune, 30.0, 44100, stereo));
+        ASSERT_TRUE(renderTune(KARVO_DATA_DIR "/Karvo.sid", subtune, 30.0, 44100, stereo, true));
         double lufs = integrated(stereo, 44100);
         printf("C64 subtune %d      %6.1f LUFS\n", subtune, lufs);
         EXPECT_NEAR(lufs, musicMean, 1.5) << "subtune " << subtune;
+        if (subtune == 1 || subtune == 2 || subtune == 4 || subtune == 5) {
+            EXPECT_NEAR(lufs, musicTarget, 1.0) << "subtune " << subtune;
+        }
     }
 }
 

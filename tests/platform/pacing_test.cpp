@@ -3,6 +3,7 @@
 // and a slow present costs pictures, never speed.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
 #include <vector>
 #include "platform/frame_pacing.h"
 
@@ -23,10 +24,10 @@ struct PacedRun {
 // A display refreshing every 1/hz s from `phase` on (hz 0: presents do not
 // wait); each step works a little (1 to 4 ms), then flips; a synchronised
 // present returns at the refresh that shows it, a slow one after `presentCost`.
-PacedRun simulate(double hz, double phase, double presentCost, int steps)
+PacedRun simulate(double hz, double phase, double presentCost, int steps, double rate = 85)
 {
     PacedRun run;
-    FramePacing p = framePacing(85, hz);
+    FramePacing p = framePacing(rate, hz);
     double now = 10.0, refresh = hz > 0 ? 1 / hz : 0;
     unsigned seed = 12345;
     int skipRun = 0;
@@ -121,4 +122,17 @@ TEST(FramePacing, AStallStartsTheScheduleAfreshInsteadOfRacing)
     now += 2.0;   // a world loaded
     EXPECT_EQ(pacingNextStep(p, now), now);
     EXPECT_TRUE(pacingShouldPresent(p, now));
+}
+
+// A slower game speed is the same steps, fewer a second, on every display.
+TEST(FramePacing, GameSpeedTakesFewerStepsASecond)
+{
+    for (int speed : {100, 90, 80, 70, 60, 50}) {
+        double rate = 85.0 * speed / 100;
+        for (double hz : {60.0, 144.0, 165.0}) {
+            SCOPED_TRACE(std::to_string(speed) + " % at " + std::to_string(hz) + " Hz");
+            PacedRun run = simulate(hz, 10.0 + 0.37 / hz, 0, (int)(rate * 20), rate);
+            EXPECT_NEAR(stepsPerSecond(run), rate, rate * 0.005);
+        }
+    }
 }

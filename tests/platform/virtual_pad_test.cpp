@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <unistd.h>
 #include <atomic>
+#include <filesystem>
+#include <vector>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -17,7 +19,11 @@
 #include "display/display.h"
 #include "display/startup_graphics.h"
 #include "display/world.h"
+#include "core/data_folder.h"
+#include "frontend/hall_of_fame.h"
+#include "frontend/highscores.h"
 #include "frontend/level_loop.h"
+#include "shell/game_flow.h"
 #include "frontend/samples.h"
 #include "gameplay/input.h"
 #include "shell/startup.h"
@@ -65,7 +71,8 @@ struct VirtualPad {
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, x);
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y);
     }
-    void south(bool down) { SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, down ? 1 : 0); }
+    void south(bool down) { button(SDL_CONTROLLER_BUTTON_A, down); }
+    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0); }
 };
 
 // Polls the game (running on the test's main thread) until the condition
@@ -80,6 +87,12 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::seconds limi
         std::this_thread::sleep_for(5ms);
     }
     return true;
+}
+
+// The button as the game read it at its last look.
+bool padHeldByGame(SDL_GameControllerButton b)
+{
+    return (joyState.held >> b & 1u) != 0;
 }
 
 class VirtualPadTest : public ::testing::Test {
@@ -184,6 +197,107 @@ TEST_F(VirtualPadTest, PluggedInDuringAStageWalksJumpsComesBackAndEndsTheTally)
     EXPECT_TRUE(walkedAgain);
     EXPECT_EQ(result, LevelResult::Completed);
     EXPECT_TRUE(driverDone);
+}
+
+// A whole game with nothing but the pad: Start on the title, a stage walked to
+// its exit and the tally ended with A, lives lost down to the game over, a name
+// spelt in the hall of fame with the D-pad, A, B and Start, and Back to quit on
+// the title. The title, tally, game over and hall of fame are the real ones;
+// the stages are short test stages, so the game is over in seconds.
+TEST_F(VirtualPadTest, AWholeGameFromTheTitleToTheHallOfFameWithOnlyThePad)
+{
+    static TestBlock toTheExit(60), intoThePit(60);
+    toTheExit.row(20, 0, 59, 7);
+    for (int row = 1; row < 20; row++)
+        toTheExit.tile(30, row, END_MARKER_TILE);
+    // intoThePit has no floor at all: the player falls out at once.
+    static std::atomic<int> stagesStarted;
+    stagesStarted = 0;
+    flowHooks.playStage = [](int stage) {
+        stagesStarted++;
+        TestBlock &b = stage == 1 ? toTheExit : intoThePit;
+        return playLevel(b.bytes.data(), (int32_t)b.bytes.size());
+    };
+    // Every table entry beats nothing but a finished stage's time bonus.
+    std::string folder = testing::TempDir() + "karvo-pad-game-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    setDataFolder(std::string(KARVO_GAME_DIR) + "/Data");
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    buildDefaultHighscores();
+    hallOfFame.place = -1;
+    initInput();
+
+    std::string failure;
+    std::atomic<bool> flowDone{false};
+    std::vector<std::string> seen;
+    std::thread driver([&] {
+        VirtualPad pad;
+        auto fail = [&](const std::string &why) {
+            failure = why;
+            markWindowClosed(true);
+        };
+        auto press = [&](SDL_GameControllerButton b, const std::function<bool()> &until) {
+            pad.button(b, true);
+            bool ok = waitUntil(until);
+            pad.button(b, false);
+            waitUntil([&] { return !padHeldByGame(b); });
+            return ok;
+        };
+        [&] {
+            if (!pad.plugIn())
+                return fail(std::string("no virtual pad: ") + SDL_GetError());
+            if (!waitUntil([] { return game.gamepadPresent; }))
+                return fail("the title never saw the pad");
+            if (!press(SDL_CONTROLLER_BUTTON_START, [] { return stagesStarted >= 1; }))
+                return fail("Start did not begin a game");
+            seen.push_back("stage");
+            pad.stick(32767, 0);
+            if (!waitUntil([] { return stageState.game.timeLeft == 0; }, 60s))
+                return fail("the stick did not reach the exit's tally");
+            pad.stick(0, 0);
+            seen.push_back("tally");
+            if (!press(SDL_CONTROLLER_BUTTON_A, [] { return stagesStarted >= 2; }))
+                return fail("A did not end the tally");
+            if (!waitUntil([] { return hallOfFame.place >= 0; }, 90s))
+                return fail("no hall of fame after the last life");
+            seen.push_back("hall of fame");
+            auto nameIs = [](const char *name) { return [name] { return std::string(hallOfFame.name) == name; }; };
+            if (!press(SDL_CONTROLLER_BUTTON_A, nameIs("A")))
+                return fail("A did not add the letter");
+            if (!press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, [] { return padSpellingLetter() == 'B'; }))
+                return fail("down did not pick the next letter");
+            if (!press(SDL_CONTROLLER_BUTTON_A, nameIs("AB")))
+                return fail("A did not add B");
+            if (!press(SDL_CONTROLLER_BUTTON_A, nameIs("ABB")))
+                return fail("A did not add B again");
+            if (!press(SDL_CONTROLLER_BUTTON_B, nameIs("AB")))
+                return fail("B did not delete");
+            if (!press(SDL_CONTROLLER_BUTTON_START, [] { return hallOfFame.named; }))
+                return fail("Start did not end the name");
+            if (!waitUntil([] { return game.lives == 0; }))
+                return fail("the game did not end after the name");
+            seen.push_back("named");
+            pad.button(SDL_CONTROLLER_BUTTON_BACK, true);   // Escape on the title: the end
+            if (!waitUntil([&] { return flowDone.load(); }))
+                return fail("Back did not quit on the title");
+            pad.button(SDL_CONTROLLER_BUTTON_BACK, false);
+        }();
+    });
+    runGameFlow();
+    flowDone = true;
+    driver.join();
+    markWindowClosed(false);
+
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(seen, (std::vector<std::string>{"stage", "tally", "hall of fame", "named"}));
+    // The saved table has the pad's name with the game's score.
+    readHighscores("KarvoWorlds.hi");
+    bool found = false;
+    for (const HighscoreEntry &e : highscoreTable)
+        found |= std::string(e.name) == "AB" && e.score > 0;
+    EXPECT_TRUE(found);
+    ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
+    std::filesystem::remove_all(folder);
 }
 
 }   // namespace

@@ -36,6 +36,20 @@ TEST(GameLauncher, StartsTheGameOfTheCurrentFolderDirectly) {
     }
 }
 
+TEST(GameLauncher, EachArgumentReachesTheGameWholeAndUntouched) {
+    TempFolder folder("arguments");
+    installStandinGame(folder.path);
+    {
+        WorkingDirectory inGameFolder(folder.path);
+        GameStart start = startGame({}, {"--practice", "12", "two words; touch injected"});
+        ASSERT_TRUE(start.started) << start.reason;
+        ASSERT_TRUE(waitForCleanEnd(start.processId));
+    }
+    EXPECT_EQ(standinRecord(folder.path), "argc=4 argv0=KarvoWorlds argv1=--practice argv2=12 "
+                                          "argv3=two words; touch injected cwd=" + folder.path.string() + "\n");
+    EXPECT_FALSE(fs::exists(folder.path / "injected"));
+}
+
 TEST(GameLauncher, AMissingGameIsReportedNotStarted) {
     TempFolder folder("nogame");
     WorkingDirectory inFolder(folder.path);

@@ -1,5 +1,7 @@
 // Reading and writing KarvoWorlds.ini as the setup dialog does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <functional>
 
 #include <cctype>
 #include <unistd.h>
@@ -86,6 +88,31 @@ TEST(SettingsRead, LongPathIsCutTo254Bytes)
     auto settings = readSettingsFile(folder.path / settingsFileName);
     ASSERT_TRUE(settings.has_value());
     EXPECT_EQ(settings->tunePath, std::string(254, 'p'));
+}
+
+// A folder, a FIFO or /dev/zero in the file's place: the defaults, and the reason for the box.
+TEST(SettingsRead, WhatIsNoFileGivesTheDefaultsAndSaysWhy)
+{
+    TempFolder folder("nofile");
+    const std::filesystem::path file = folder.path / settingsFileName;
+    const std::function<void()> makers[] = {
+        [&] { std::filesystem::create_directories(file); },
+        [&] { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", file); },
+    };
+    for (const auto &make : makers) {
+        std::filesystem::remove_all(file);
+        make();
+        std::string problem;
+        SetupSettings settings = loadSettingsOrDefaults(file, &problem);
+        EXPECT_EQ(settings.rateChoice, rate44100);
+        EXPECT_EQ(settings.tunePath, "");
+        EXPECT_NE(problem.find(settingsFileName), std::string::npos) << problem;
+    }
+    std::filesystem::remove_all(file);
+    std::string problem = "stale";
+    loadSettingsOrDefaults(file, &problem);
+    EXPECT_EQ(problem, "");   // no file is no problem
 }
 
 TEST(SettingsRead, NoFileGivesTheDefaults)

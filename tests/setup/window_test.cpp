@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/key_codes.h"
+#include "setup/layout_key_names.h"
 #include "tests/setup/test_folders.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +194,12 @@ void typeText(const std::string &text)
     run({"xdotool", "type", "--delay", "30", text});
 }
 
+// The display's keyboard layout for one test, "us" again afterwards.
+struct KeyboardLayout {
+    explicit KeyboardLayout(const std::string &layout) { run({"setxkbmap", "-layout", layout}); }
+    ~KeyboardLayout() { run({"setxkbmap", "-layout", "us"}); }
+};
+
 // One Xvfb display for the whole suite, with its own home and XDG folders.
 class SetupWindow : public ::testing::Test {
 protected:
@@ -295,6 +303,18 @@ protected:
     }
 
     fs::path settingsFile() const { return gameFolder.path / "KarvoWorlds.ini"; }
+    fs::path preferencesFile() const { return gameFolder.path / "KarvoWorlds.cfg"; }
+
+    // Opens the Controls dialog from the main one and gives it the focus; its id, or "".
+    std::string openControls()
+    {
+        pressKeys({"alt+n"});
+        std::string controls = waitForWindows(controlsTitle);
+        if (!controls.empty())
+            focus(controls);
+        return controls;
+    }
+    static inline const std::string controlsTitle = "Controls, volume and speed";
     // KarvoSetup's standard error, kept outside the game folder (which may be read-only).
     std::string setupErrors() const { return (home->path / "setup.err").string(); }
 };
@@ -459,6 +479,138 @@ TEST_F(SetupWindow, AReadOnlyGameFolderIsToldOnScreenAndOnStderrAndTheOldFileSta
     ASSERT_TRUE(setupEndedCleanly());
     EXPECT_EQ(readBytes(settingsFile()), stored);
     EXPECT_EQ(standinRecord(gameFolder.path), "");
+}
+
+TEST_F(SetupWindow, KeysAreNamedAsTheKeyboardLayoutPrintsThem)
+{
+    // This process asks the suite's display, as KarvoSetup asks its own.
+    setenv("DISPLAY", displayEnvironment[0].substr(std::string("DISPLAY=").size()).c_str(), 1);
+    struct Case {
+        KeyBinding key;
+        const char *us, *german;
+    };
+    const Case cases[] = {
+        {{DIK_Y, false}, "Y", "Z"},        {{DIK_Z, false}, "Z", "Y"},
+        {{DIK_SEMICOLON, false}, ";", "\u00d6"}, {{DIK_LBRACKET, false}, "[", "\u00dc"},
+        {{DIK_GRAVE, false}, "`", "^"},    {{DIK_COMMA, false}, ",", ","},
+        {{DIK_LEFT, false}, "Left", "Left"}, {{DIK_MULTIPLY, false}, "Keypad *", "Keypad *"},
+        {{DIK_SPACE, false}, "Space", "Space"}, {{DIK_RETURN, true}, "Alt+Return", "Alt+Return"},
+        {{0, false}, "", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(layoutKeyName(c.key), c.us) << c.us;
+    KeyboardLayout german("de");
+    for (const Case &c : cases)
+        EXPECT_EQ(layoutKeyName(c.key), c.german) << c.us;
+}
+
+TEST_F(SetupWindow, ControlsPageBindsByPositionRefusesAKeyInUseAndKeepsTheBindingsSaved)
+{
+    // On a German keyboard the key that prints "Z" sits where a US keyboard has its Y.
+    KeyboardLayout german("de");
+    ASSERT_NE(openSetup(), "");
+    ASSERT_NE(openControls(), "");
+    // The focus starts on Walk left's key; each action has two key slots and a pad list.
+    // Jump's key becomes the German Z; Jump's second key may not be Walk left's Left.
+    pressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space", "z", "Tab", "space", "Left", "alt+o"});
+    ASSERT_TRUE(waitForWindowsGone(controlsTitle));
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"alt+s"});
+    ASSERT_TRUE(setupEndedCleanly());
+    std::string saved = readBytes(preferencesFile());
+    EXPECT_NE(saved.find("\njump = Y\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nleft = Left\n"), std::string::npos) << saved;
+    EXPECT_EQ(readBytes(settingsFile()), "\x00\x00\x00"s);
+
+    // Opened again, the dialog knows Jump's key: Walk left may not take it, but another.
+    // Then a waiting slot takes any key: Leave the stage gets Backspace and Escape.
+    // Delete on a slot removes its key: Continue loses Right Ctrl.
+    ASSERT_NE(openSetup(), "");
+    ASSERT_NE(openControls(), "");
+    pressKeys({"Tab", "space", "z", "space", "y"});
+    pressKeys(std::vector<std::string>(11, "Tab"));   // from Walk left's second key to Leave's first
+    pressKeys({"space", "BackSpace", "Tab", "space", "Escape", "shift+Tab", "shift+Tab", "shift+Tab", "Delete",
+               "alt+o"});
+    ASSERT_TRUE(waitForWindowsGone(controlsTitle));
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"alt+s"});
+    ASSERT_TRUE(setupEndedCleanly());
+    saved = readBytes(preferencesFile());
+    EXPECT_NE(saved.find("\njump = Y\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nleft = Left, Z\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nleave = Backspace, Escape\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\ncontinue = Space\n"), std::string::npos) << saved;
+}
+
+TEST_F(SetupWindow, VolumesAndGameSpeedAreSavedWithTheControls)
+{
+    ASSERT_NE(openSetup(), "");
+    ASSERT_NE(openControls(), "");
+    // Past the 11 actions' three controls each and "Reset to defaults" to the music slider:
+    // music to 0 %, the C64 tune one step down, the slowest game speed.
+    pressKeys(std::vector<std::string>(34, "Tab"));
+    pressKeys({"Home", "Tab", "Tab", "Left", "Tab", "End", "alt+o"});
+    ASSERT_TRUE(waitForWindowsGone(controlsTitle));
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"alt+s"});
+    ASSERT_TRUE(setupEndedCleanly());
+    const std::string saved = readBytes(preferencesFile());
+    EXPECT_NE(saved.find("\nmusic-volume = 0\neffects-volume = 100\nc64-volume = 99\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nspeed = 50\n"), std::string::npos) << saved;
+}
+
+TEST_F(SetupWindow, ControlsThatCannotBeSavedAreToldAndTheGameIsNotStarted)
+{
+    // A folder in the file's place cannot be replaced by a file.
+    fs::create_directory(preferencesFile());
+    ASSERT_NE(openSetup(), "");
+    ASSERT_NE(openControls(), "");
+    pressKeys({"space", "x", "alt+o"});
+    ASSERT_TRUE(waitForWindowsGone(controlsTitle));
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"alt+s"});
+    std::string message = waitForWindows("Karvo Worlds", 2);
+    ASSERT_NE(message, "");
+    EXPECT_FALSE(waitForEnd(setup, 300ms).has_value()) << "the dialog must stay open";
+    EXPECT_NE(readBytes(setupErrors()).find("KarvoSetup: the controls could not be saved to KarvoWorlds.cfg: "),
+              std::string::npos)
+        << readBytes(setupErrors());
+    focus(message);
+    pressKeys({"Return"});
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"Escape"});
+    ASSERT_TRUE(setupEndedCleanly());
+    EXPECT_TRUE(fs::is_directory(preferencesFile()));
+    EXPECT_EQ(standinRecord(gameFolder.path), "");
+}
+
+TEST_F(SetupWindow, UnchangedControlsWriteNoFileAndCancelDropsChanges)
+{
+    ASSERT_NE(openSetup(), "");
+    ASSERT_NE(openControls(), "");
+    pressKeys({"space", "x", "alt+c"});   // a new key for Walk left, cancelled
+    ASSERT_TRUE(waitForWindowsGone(controlsTitle));
+    focus(waitForWindows("Karvo Worlds"));
+    pressKeys({"alt+s"});
+    ASSERT_TRUE(setupEndedCleanly());
+    EXPECT_TRUE(fs::exists(settingsFile()));
+    EXPECT_FALSE(fs::exists(preferencesFile()));
+}
+
+TEST_F(SetupWindow, PractisingAStageSavesAndStartsTheGameAtIt)
+{
+    ASSERT_NE(openSetup(), "");
+    pressKeys({"alt+p"});
+    std::string ask = waitForWindows("Practise a stage");
+    ASSERT_NE(ask, "");
+    focus(ask);
+    pressKeys({"ctrl+a"});
+    typeText("12");
+    pressKeys({"Return"});
+    ASSERT_TRUE(setupEndedCleanly());
+    EXPECT_EQ(readBytes(settingsFile()), "\x00\x00\x00"s);
+    EXPECT_EQ(gameStartRecord(),
+              "argc=3 argv0=KarvoWorlds argv1=--practice argv2=12 cwd=" + gameFolder.path.string() + "\n");
 }
 
 }   // namespace

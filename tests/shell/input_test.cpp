@@ -4,6 +4,8 @@
 #include "gameplay/input.h"
 #include "platform/headless.h"
 #include "core/game_state.h"
+#include "core/key_names.h"
+#include "core/preferences.h"
 
 class InputTest : public ::testing::Test {
 protected:
@@ -69,4 +71,86 @@ TEST(InputClose, CloseButtonEndsTheGameAtOnceWithStatusZero)
     headless.closeRequested = true;
     EXPECT_EXIT(readInput(), ::testing::ExitedWithCode(0), "");
     headless.closeRequested = false;
+}
+
+// The player's own keys: each action shows at its default key's place, and a
+// key given to an action means only that action (the name entry still sees it).
+class BoundInputTest : public InputTest {
+protected:
+    void TearDown() override { preferences = defaultPreferences(); }
+};
+
+TEST_F(BoundInputTest, DefaultsGiveTodaysKeyArray)
+{
+    preferences = defaultPreferences();
+    const int keys[] = {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_SPACE, DIK_ESCAPE, DIK_F1, DIK_MULTIPLY, DIK_F12,
+                        DIK_U, DIK_K, DIK_RETURN, DIK_1, DIK_END};
+    for (int dik : keys) {
+        memset(headless.keys, 0, sizeof headless.keys);
+        headless.keys[dik] = 0x80;
+        readInput();
+        for (int k = 0; k < 256; k++)
+            EXPECT_EQ(keyState[k], k == dik ? 0x80 : 0) << dik << " " << k;
+    }
+    // Right Ctrl continues after the tally as Space does.
+    memset(headless.keys, 0, sizeof headless.keys);
+    headless.keys[DIK_RCONTROL] = 0x80;
+    readInput();
+    EXPECT_EQ(keyState[DIK_SPACE], 0x80);
+}
+
+TEST_F(BoundInputTest, AReboundJumpKeyJumpsAndTheOldOneDoesNot)
+{
+    preferences = parsePreferences("jump = Z, Space\nleft = A\n", nullptr);
+    struct Case { int held; int place; };
+    const Case cases[] = {
+        {DIK_Z, DIK_UP}, {DIK_SPACE, DIK_UP}, {DIK_UP, 0}, {DIK_A, DIK_LEFT}, {DIK_LEFT, 0},
+    };
+    for (const Case &c : cases) {
+        memset(headless.keys, 0, sizeof headless.keys);
+        headless.keys[c.held] = 0x80;
+        readInput();
+        for (int k = 1; k < 256; k++) {
+            // Space still continues after the tally: continue shares it.
+            bool expected = k == c.place || (c.held == DIK_SPACE && k == DIK_SPACE);
+            EXPECT_EQ(keyDown(k), expected) << c.held << " " << k;
+        }
+        EXPECT_EQ(typedKeys[c.held], 0x80);
+    }
+}
+
+TEST_F(BoundInputTest, PadButtonsActAsTheirActions)
+{
+    preferences = parsePreferences("pad.jump = B\n", nullptr);
+    headless.pad.connected = true;
+    struct Case { int button; int place; };
+    const Case cases[] = {{PAD_B, DIK_UP}, {PAD_START, DIK_P}, {PAD_BACK, DIK_ESCAPE}};
+    for (const Case &c : cases) {
+        headless.pad.held = 1u << c.button;
+        readInput();
+        EXPECT_TRUE(keyDown(c.place)) << c.button;
+        EXPECT_TRUE(padButtonDown(c.button));
+    }
+    // Start also starts a game on the title.
+    headless.pad.held = 1u << PAD_START;
+    readInput();
+    EXPECT_TRUE(keyDown(DIK_1));
+}
+
+// A tap between two reads, as the headless back end's scripts make one: the
+// screens' keys show down for one read, the stage's steering keys never.
+TEST_F(InputTest, TapsOfScreenKeysShowForOneRead)
+{
+    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+        headlessTapKey(key);
+    for (int key : {DIK_LEFT, DIK_RIGHT, DIK_UP})
+        headlessTapKey(key);
+    readInput();
+    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+        EXPECT_TRUE(keyDown(key)) << key;
+    for (int key : {DIK_LEFT, DIK_RIGHT, DIK_UP})
+        EXPECT_FALSE(keyDown(key)) << key;
+    readInput();
+    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+        EXPECT_FALSE(keyDown(key)) << key;
 }

@@ -3,6 +3,9 @@
 set -u
 case_name=$1
 game_dir=$2
+source_dir=${3:-}
+screen_text=${4:-}
+replay=${5:-}
 work=$(mktemp -d)
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 export XDG_RUNTIME_DIR=$work/run
@@ -80,6 +83,63 @@ wait_exit() {
     if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; game_pid=; return 0; fi
     sleep 0.1
   done
+}
+
+# Steps the game took, by its own count: the frames of RECORD.DMO (R on the
+# title records the next stage; two header bytes, four key bytes a step).
+recorded_steps() {
+  local size
+  size=$(stat -c %s RECORD.DMO 2>/dev/null) || { echo 0; return; }
+  echo $(( (size - 2) / 4 ))
+}
+
+now() { date +%s.%N; }
+seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+
+# The stage number on the HUD of a fresh screenshot.
+hud_stage() {
+  wait_for_keys || return 1
+  "$screen_text" DUMP.TGA 204 18 5 | tr -d ' '
+}
+
+# Plays a demo file's steering keys as real key presses, Up as $2, at $3 steps
+# a second from now. Each key's presses and releases are laid out first, then
+# sent at their times (a constant delay at the start only moves the whole run).
+play_demo_keys() {
+  local events start
+  events=$(od -An -v -tu1 -j2 -w4 "$1" | awk -v up="$2" '
+    { names[1] = "Left"; names[2] = "Right"; names[3] = up; names[4] = "Escape"
+      for (k = 1; k <= 4; k++) { down = $k >= 128; if (down != held[k]) { print NR - 1, (down ? "keydown" : "keyup"), names[k]; held[k] = down } } }
+    END { for (k = 1; k <= 4; k++) if (held[k]) print NR, "keyup", names[k] }')
+  start=$(now)
+  while read -r frame action key; do
+    local wait
+    wait=$(awk -v s="$start" -v f="$frame" -v r="$3" -v n="$(now)" 'BEGIN { w = s + f / r - n; printf "%.4f", w > 0 ? w : 0 }')
+    sleep "$wait"
+    xdotool "$action" "$key"
+  done <<< "$events"
+}
+
+# The game started with the options given, its window focused, on the title.
+start_game() {
+  setsid ./KarvoWorlds "$@" >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the game never read the keys: $(cat "$work/err")"
+}
+
+# The recording armed on the title, then a game: waits until the stage reads the keys.
+record_a_game() {
+  hold_key r
+  hold_key 1
+  wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
+}
+
+end_game() {
+  kill -TERM $game_pid
+  wait_exit $game_pid 10
+  [ "$status" = 0 ] || fail "status after the close request: $status"
 }
 
 cp -r "$game_dir" "$work/game"
@@ -187,6 +247,104 @@ manipulated_table_box_ends_on_sigterm)
   wait_exit $game_pid 3
   [ "$status" = 1 ] || fail "status after SIGTERM during the box: $status"
   grep -q 'manipulated!$' "$work/err" || fail "stderr: $(od -c "$work/err" | tail -n 8)"
+  ;;
+paused_by_key_and_by_focus)
+  # Seven seconds paused in a stage, by P and by another window taking the
+  # focus (the stage stays paused when it comes back, until P): none of it
+  # counts as steps.
+  start_game --windowed
+  record_a_game
+  t0=$(now)
+  sleep 1
+  hold_key p
+  sleep 3
+  hold_key p
+  sleep 1
+  xmessage -geometry +0+0 "another window" &
+  other=$!
+  other_win=$(find_window "xmessage") || fail "no other window"
+  xdotool windowfocus --sync "$other_win" 2>/dev/null
+  sleep 2
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 2
+  [ "$(hud_stage)" = 1 ] || fail "the paused stage does not show its HUD"
+  hold_key p
+  sleep 1
+  hold_key Escape
+  elapsed=$(seconds_since "$t0")
+  kill $other 2>/dev/null
+  wait_for_keys || fail "no title after Escape"
+  steps=$(recorded_steps)
+  # Without the pauses the stage would have taken about elapsed x 85 steps.
+  awk -v s="$steps" -v e="$elapsed" 'BEGIN { exit !(s > 1.5 * 85 && s < (e - 5.5) * 85) }' ||
+    fail "$steps steps in $elapsed s with 7 s paused"
+  echo "steps: $steps in $elapsed s, 7 s of it paused"
+  end_game
+  ;;
+rebound_jump_plays_stage_1)
+  # Jump on Z instead of Up: stage 1's solution played with Z in the real
+  # window reaches the exit (at half speed, so the key times hold under load),
+  # and the next stage begins.
+  printf 'jump = Z\n' > KarvoWorlds.cfg
+  start_game --windowed --speed 50
+  record_a_game
+  play_demo_keys "$source_dir/assets/solutions/stage01.dmo" z 42.5
+  sleep 3
+  hold_key space
+  [ "$(hud_stage)" = 2 ] || fail "stage 2 did not follow; stderr: $(cat "$work/err")"
+  "$replay" --stage 1 --demo RECORD.DMO --no-draw | grep -q '"result":1' ||
+    fail "the recorded run does not reach the exit"
+  # The arrow no longer jumps: it is not in the recorded keys.
+  od -An -v -tu1 -j2 -w4 RECORD.DMO | awk '$3 >= 128 { up++ } END { exit !(up > 0) }' || fail "no jump recorded"
+  end_game
+  ;;
+mute_silences_everything)
+  # M: the title music stops at once and comes back on the second M.
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  start_game --windowed
+  silent_from() { tail -c +"$1" "$work/audio.raw" | head -c "$2" | tr -d '\0' | wc -c; }
+  sleep 1
+  before=$(stat -c %s "$work/audio.raw")
+  [ "$(silent_from $((before - 44100)) 44100)" -gt 0 ] || fail "no music before M"
+  hold_key m
+  sleep 0.5
+  from=$(stat -c %s "$work/audio.raw")
+  sleep 1
+  [ "$(silent_from "$from" 88200)" = 0 ] || fail "sound after M"
+  hold_key m
+  sleep 0.5
+  from=$(stat -c %s "$work/audio.raw")
+  sleep 1
+  [ "$(silent_from "$from" 88200)" -gt 0 ] || fail "no sound after the second M"
+  end_game
+  ;;
+half_speed_in_the_window)
+  # --speed 50: 42.5 steps a second by the game's own count.
+  start_game --windowed --speed 50
+  record_a_game
+  t0=$(now)
+  sleep 10
+  hold_key Escape
+  elapsed=$(seconds_since "$t0")
+  wait_for_keys || fail "no title after Escape"
+  steps=$(recorded_steps)
+  rate=$(awk -v s="$steps" -v e="$elapsed" 'BEGIN { printf "%.1f", s / e }')
+  echo "steps a second at 50 %: $rate ($steps in $elapsed s)"
+  awk -v r="$rate" 'BEGIN { exit !(r > 38 && r < 45) }' || fail "$rate steps a second at 50 %"
+  end_game
+  ;;
+practice_of_stage_12)
+  # --practice 12: stage 12 at once; Escape goes to the title, not the hall of fame.
+  setsid ./KarvoWorlds --windowed --practice 12 >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  [ "$(hud_stage)" = 12 ] || fail "not stage 12: $(cat "$work/err")"
+  hold_key Escape
+  sleep 1
+  wait_for_keys || fail "no title after leaving the practice"
+  [ "$("$screen_text" DUMP.TGA 204 18 5 | tr -d ' ')" != 12 ] || fail "still in the stage"
+  end_game
   ;;
 *)
   fail "unknown case $case_name"

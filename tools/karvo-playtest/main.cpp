@@ -4,7 +4,11 @@
 // With --tolerance it searches plans a person can play; --report measures the
 // shipped solutions.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include "gameplay/level.h"
@@ -43,9 +47,42 @@ static int timeLeftAtExit(long frames)
 }
 
 // "P:R" pairs: power level and numbers drawn from the level generator.
+// "POWER:RNGSKIP", each a whole number: a power level and draws of the level
+// generator, which repeats itself within 2^32 of them.
 static bool parseVariant(const std::string &text, StartVariant &v)
 {
-    return sscanf(text.c_str(), "%d:%ld", &v.power, &v.rngSkip) == 2 && v.power >= 0 && v.rngSkip >= 0;
+    char *end = nullptr;
+    errno = 0;
+    long power = strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != ':' || errno != 0 || power < 0 || power > INT_MAX)
+        return false;
+    const char *skip = end + 1;
+    long long rngSkip = strtoll(skip, &end, 10);
+    if (end == skip || *end != 0 || errno != 0 || rngSkip < 0 || rngSkip > 4294967295LL)
+        return false;
+    v.power = (int)power;
+    v.rngSkip = (long)rngSkip;
+    return true;
+}
+
+// Whether a plan can be written at `path`: its folder is there, and nothing but a
+// regular file stands in its place. Said before a search of minutes, not after it.
+static bool planPathUsable(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ignored)) {
+        fprintf(stderr, "karvo-playtest: --output %s: no folder %s\n", path.c_str(), folder.c_str());
+        return false;
+    }
+    fs::file_status status = fs::status(path, ignored);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        fprintf(stderr, "karvo-playtest: --output %s is %s, not a file to write a plan to\n", path.c_str(),
+                fs::is_directory(status) ? "a folder" : "not a regular file");
+        return false;
+    }
+    return true;
 }
 
 // Where a stage's plan goes: the named file, or stageNN.dmo in the output folder.
@@ -259,12 +296,15 @@ int main(int argc, char **argv)
         fprintf(stderr, "karvo-playtest: --output needs exactly one --stage\n");
         return 2;
     }
+    if (!output.empty() && !planPathUsable(output))
+        return 2;
     if (!variantTexts.empty()) {
         options.variants.clear();
         for (const std::string &t : variantTexts) {
             StartVariant v;
             if (!parseVariant(t, v)) {
-                fprintf(stderr, "karvo-playtest: --variant '%s' is not POWER:RNGSKIP\n", t.c_str());
+                fprintf(stderr, "karvo-playtest: --variant '%s' is not POWER:RNGSKIP (skip 0-4294967295)\n",
+                        t.c_str());
                 return 2;
             }
             options.variants.push_back(v);

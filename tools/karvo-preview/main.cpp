@@ -131,8 +131,14 @@ static void writeSheets()
 // Draws and writes every review sheet.
 int main(int argc, char **argv)
 {
-    if (argc < 2 || argc > 3 || (argc == 3 && strcmp(argv[2], "--sheets") != 0)) {
-        fprintf(stderr, "usage: karvo-preview DIR [--sheets]   (run in the game folder)\n");
+    const char *usage = "usage: karvo-preview DIR [--sheets]   (run in the game folder)\n";
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(usage, stdout);
+        return 0;
+    }
+    // An option where the folder goes is a mistake, not a folder to make.
+    if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc == 3 && strcmp(argv[2], "--sheets") != 0)) {
+        fputs(usage, stderr);
         return 2;
     }
     outDir = argv[1];

@@ -32,6 +32,22 @@ static void scriptKeys(uint8_t keys[256], void *)
     }
 }
 
+// A name as the table holds it: bytes of any value, each shown as the character of
+// that number (so a byte of 0x80 or above is written escaped, never as broken UTF-8).
+static std::string nameAsText(const char *name)
+{
+    std::string text;
+    for (const unsigned char *p = (const unsigned char *)name; *p; p++) {
+        if (*p < 0x80) {
+            text += (char)*p;
+        } else {
+            text += (char)(0xC0 | (*p >> 6));
+            text += (char)(0x80 | (*p & 0x3F));
+        }
+    }
+    return text;
+}
+
 // The game's state and the music it loaded
 std::string flowReportJson(const char *end)
 {
@@ -41,7 +57,7 @@ std::string flowReportJson(const char *end)
             modules.push_back(soundCallLog.calls[i].path);
     nlohmann::json table = nlohmann::json::array();
     for (const HighscoreEntry &e : highscoreTable)
-        table.push_back({{"name", e.name}, {"score", e.score}, {"level", e.level}});
+        table.push_back({{"name", nameAsText(e.name)}, {"score", e.score}, {"level", e.level}});
     nlohmann::json report = {
         {"end", end},
         {"frames", headless.framesPaced},
@@ -54,7 +70,7 @@ std::string flowReportJson(const char *end)
         {"modules", modules},
         {"highscores", table},
     };
-    return report.dump();
+    return report.dump(-1, ' ', true);
 }
 
 // The report, then the end, once enough frames were shown

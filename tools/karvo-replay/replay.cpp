@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/stat.h>
+#include "core/file_read.h"
 #include "core/safe_write.h"
 #include "display/display.h"
 #include "display/font.h"
@@ -17,6 +18,7 @@
 #include "display/world.h"
 #include "core/game_state.h"
 #include "core/key_codes.h"
+#include "frontend/demo_file.h"
 #include "frontend/level_loop.h"
 #include "gameplay/input.h"
 #include "gameplay/stage_step.h"
@@ -217,16 +219,12 @@ static json traceLine(const StageState &s, long frame)
 // Reads a raw level block of at most 20000 bytes.
 static bool readLevelFile(const std::string &path, std::vector<uint8_t> &block, std::string &error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open level file " + path;
+    std::string bytes;
+    if (readRegularFile(path, LEVEL_BUFFER_SIZE, bytes, &error) != FileRead::Ok) {
+        error = "level file: " + error;
         return false;
     }
-    block.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (block.size() > LEVEL_BUFFER_SIZE) {
-        error = "level file " + path + " is longer than 20000 bytes";
-        return false;
-    }
+    block.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -308,23 +306,22 @@ bool startReplayStage(const ReplayOptions &options, StageState &s, std::string &
 
 bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &error)
 {
+    out.writeFailed = false;
     if (!options.demoFile.empty()) {
-        struct stat st;
-        if (stat(options.demoFile.c_str(), &st) != 0) {
-            error = "cannot open demo file " + options.demoFile;
-            return false;
-        }
         if (options.demoFile.size() >= sizeof game.demoPath) {
             error = "demo file name is too long";
             return false;
         }
+        DemoFile demo;
+        if (readDemoFile(options.demoFile, demo, &error) != DemoRead::Ok) {
+            error = "demo file: " + error;
+            return false;
+        }
         // The header names the stage the keys were recorded on; playing them
         // elsewhere is allowed but never what the header promised.
-        std::ifstream demo(options.demoFile, std::ios::binary);
-        char header[2];
-        if (options.stage > 0 && demo.read(header, 2) && (uint8_t)header[1] != options.stage)
+        if (options.stage > 0 && demo.stage != options.stage)
             fprintf(stderr, "karvo-replay: demo %s was recorded on stage %d, played on stage %d\n",
-                    options.demoFile.c_str(), (uint8_t)header[1], options.stage);
+                    options.demoFile.c_str(), demo.stage, options.stage);
     }
     StageState &s = replayStage;
     if (!startReplayStage(options, s, error))
@@ -338,6 +335,7 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
         trace.open(options.traceFile);
         if (!trace) {
             error = "cannot create " + options.traceFile;
+            out.writeFailed = true;
             return false;
         }
     }
@@ -361,6 +359,8 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
         toggleStatistics(s.game);
         if (drawing) {
             drawLevelFrame(s);
+            if (options.frameDrawn)
+                options.frameDrawn();
             for (const auto &d : options.dumps)
                 if (d.first == frames)
                     dumpFailed |= !writeFieldPng(d.second);
@@ -380,6 +380,15 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
     }
     closeDemoFile();
     game.demoMode = 0;
+    if (trace.is_open()) {
+        // A device or a full disk takes the lines without a word until asked.
+        trace.close();
+        if (!trace) {
+            error = "cannot write the trace to " + options.traceFile;
+            out.writeFailed = true;
+            return false;
+        }
+    }
 
     if (drawing) {
         drawLevelFrame(s);
@@ -387,12 +396,19 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
             if (d.first < 0)
                 dumpFailed |= !writeFieldPng(d.second);
     }
+    out.writeFailed = true;
     if (!options.recordFile.empty() && !writeFileAtomically(options.recordFile, record, &error))
         return false;
     if (dumpFailed) {
         error = "cannot write a dump file";
         return false;
     }
+    for (const auto &d : options.dumps)
+        if (d.first >= frames) {
+            error = "no frame " + std::to_string(d.first) + " to dump: the run has " + std::to_string(frames) + " frames";
+            return false;
+        }
+    out.writeFailed = false;
     out.frames = frames;
     finishRun(s, cut, out);
     return true;

@@ -2,6 +2,7 @@
 // script or a demo file, as fast as the machine allows.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "gameplay/stage_state.h"
@@ -25,6 +26,7 @@ struct ReplayOptions {
     std::string traceFile;       // one JSON object per frame
     std::vector<std::pair<long, std::string>> dumps;   // frame (-1 = last) -> PNG file
     bool draw = true;            // draw the scene every frame
+    std::function<void()> frameDrawn;   // after each frame is drawn into the frame buffer
 };
 
 struct ReplayResult {
@@ -32,6 +34,7 @@ struct ReplayResult {
     long frames;
     int32_t score, gemCount, lives, timeLeft, powerLevel;
     double playerX, playerY, scrollX;
+    bool writeFailed;  // runReplay failed on its outputs (record, trace, dumps), not its inputs
 };
 
 // Parses a key script ("COUNT KEYS" lines); false with a message on error.

@@ -30,13 +30,14 @@ int main(int argc, char **argv)
     std::string tunePath, outPath;
     int subtune = 0, rate = 44100;
     double seconds = 30;
-    bool listWrites = false, showTiming = false;
+    bool listWrites = false, showTiming = false, levelled = false;
     app.add_option("FILE", tunePath, "PSID tune file")->required();
     app.add_option("--subtune", subtune, "subtune handed to the init routine (0 is the first)")->check(CLI::Range(0, 255));
     app.add_option("--seconds", seconds, "length to play")->check(CLI::Range(0.0, 3600.0));
     app.add_option("--rate", rate, "output rate in Hz")->check(CLI::Range(8000, 192000));
     app.add_option("--out", outPath, "WAV file to write");
     app.add_flag("--writes", listWrites, "list the register writes of the init call and of every play call instead");
+    app.add_flag("--levelled", levelled, "play the subtune at the level the game gives it (from the levels file beside the tune)");
     app.add_flag("--timing", showTiming, "report how much faster than real time the rendering ran");
     CLI11_PARSE(app, argc, argv);
     if (!std::isfinite(seconds)) {   // not a number slips past any range check
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
     }
     std::vector<int16_t> stereo;
     auto begin = std::chrono::steady_clock::now();
-    if (!renderTune(tunePath.c_str(), subtune, seconds, rate, stereo)) {
+    if (!renderTune(tunePath.c_str(), subtune, seconds, rate, stereo, levelled)) {
         fprintf(stderr, "karvo-sid: cannot load %s\n", tunePath.c_str());
         return 1;
     }
