@@ -2,6 +2,10 @@
 // largest whole factor, 85 Hz pacing by the clock, keyboard, gamepad, audio.
 #include <atomic>
 #include <SDL.h>
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include "core/key_codes.h"
@@ -498,8 +502,27 @@ void platReadPad(PlatPad *pad)
 // ============================================================================
 // Audio: the kit's mixer runs on SDL's audio thread
 // ============================================================================
+// SDL gives its audio thread the best time-sharing priority it may; a busy
+// machine can still keep such a thread waiting for tens of milliseconds, and an
+// effect with it. Where the system allows, the thread takes a modest real-time
+// priority (round-robin, below the system's own audio servers); elsewhere it
+// keeps SDL's.
+static void raiseAudioThreadPriority()
+{
+#ifdef __linux__
+    sched_param param = {};
+    param.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+#endif
+}
+
 static void SDLCALL audioCallback(void *, Uint8 *stream, int len)
 {
+    static thread_local bool raised = false;
+    if (!raised) {
+        raiseAudioThreadPriority();
+        raised = true;
+    }
     sdl.mix((int16_t *)stream, len / 4, sdl.mixUser);
 }
 
@@ -513,13 +536,15 @@ bool platAudioOpen(int rate, PlatAudioMix mix, void *user, int *obtainedRate)
     want.freq = rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // About 10 ms a buffer keeps an effect's delay well under 30 ms.
+    // About 5 ms a buffer: an effect reaches the mix within one buffer of its play call.
+    // A device that cannot go that low picks its own size.
     int samples = 64;
-    while (samples * 100 < rate)
+    while (samples * 200 < rate)
         samples *= 2;
     want.samples = (Uint16)samples;
     want.callback = audioCallback;
-    sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (!sdl.audio)
         return false;
     *obtainedRate = have.freq;

@@ -9,16 +9,15 @@
 struct openmpt_module;
 
 enum SoundCommandKind { SOUND_COMMAND_PLAY_SAMPLE, SOUND_COMMAND_PLAY_MODULE, SOUND_COMMAND_STOP_MODULE,
-                        SOUND_COMMAND_SET_STREAM };
+                        SOUND_COMMAND_SET_STREAM, SOUND_COMMAND_SET_GAINS };
 
 struct Voice {
-    int sample;           // handle of the sample playing, 0 = silent
-    const int8_t *data;   // its points (samples live as long as the program)
+    int sample;             // handle of the sample playing, 0 = silent
+    const int32_t *points;  // the sample at the mixing rate, one 8.16 point a frame (kept until soundClose)
     int length;
-    uint64_t position;    // 32.32 fixed point sample position
-    uint64_t step;        // 32.32 fixed point advance per output frame
-    int volume;           // 0..64
-    int panning;          // -64 left .. 0 centre .. 64 right
+    int position;           // the next point
+    int volume;             // 0..64
+    int panning;            // -64 left .. 0 centre .. 64 right
 };
 
 struct SoundCommand {
@@ -29,6 +28,7 @@ struct SoundCommand {
     bool loop;                    // PLAY_MODULE
     SoundStreamRender render;     // SET_STREAM
     void *user;
+    int32_t gains[3];             // SET_GAINS: by SoundGroup, 16.16 fixed point
 };
 
 // Effects may not take the last SOUND_COMMAND_RESERVE places: a stalled audio

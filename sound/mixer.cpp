@@ -4,6 +4,7 @@
 // reach it through the command queue, applied at the start of each render.
 #include <libopenmpt/libopenmpt.h>
 #include <cstring>
+#include "sound/module_stream.h"
 #include "sound/sound_state.h"
 
 enum { MIX_CHUNK = 1024 };
@@ -31,6 +32,13 @@ static void applyCommand(const SoundCommand &c)
         soundKit.streamRender = c.render;
         soundKit.streamUser = c.user;
         break;
+    case SOUND_COMMAND_SET_GAINS: {
+        int rampFrames = (soundKit.rate > 0 ? soundKit.rate : 44100) * SOUND_GAIN_RAMP_MS / 1000;
+        for (int g = 0; g < SOUND_GROUPS; g++)
+            if (c.gains[g] != soundKit.gains[g].target)
+                gainRampTo(soundKit.gains[g], c.gains[g], rampFrames);
+        break;
+    }
     }
 }
 
@@ -50,31 +58,22 @@ void mixerApplyCommands()
 }
 
 // ============================================================================
-// mixVoice: one effect voice into the sum, linearly interpolated
+// mixVoice: one effect voice into the sum (its points are at the mixing rate)
 // ============================================================================
 static void mixVoice(Voice &v, int32_t *sum, int frames)
 {
-    if (!v.data || v.length == 0) {
-        v.sample = 0;
-        return;
-    }
     int left = (64 - (v.panning > 0 ? v.panning : 0)) * v.volume * SOUND_EFFECT_GAIN / 64;
     int right = (64 + (v.panning < 0 ? v.panning : 0)) * v.volume * SOUND_EFFECT_GAIN / 64;
-    for (int i = 0; i < frames; i++) {
-        uint64_t index = v.position >> 32;
-        int a = v.data[index];
-        int b = index + 1 < (uint64_t)v.length ? v.data[index + 1] : 0;
-        int frac = (int)((v.position >> 16) & 0xFFFF);
-        int point = a * 65536 + (b - a) * frac;   // 8.16 sample value
-        sum[i * 2] += (int32_t)(((int64_t)point * left) >> 22);
-        sum[i * 2 + 1] += (int32_t)(((int64_t)point * right) >> 22);
-        v.position += v.step;
-        // Quiet from the frame after the last point: a finished effect frees its channel at once.
-        if ((v.position >> 32) >= (uint64_t)v.length) {
-            v.sample = 0;
-            return;
-        }
+    int n = v.length - v.position < frames ? v.length - v.position : frames;
+    const int32_t *point = v.points + v.position;
+    for (int i = 0; i < n; i++) {
+        sum[i * 2] += (int32_t)(((int64_t)point[i] * left) >> 22);
+        sum[i * 2 + 1] += (int32_t)(((int64_t)point[i] * right) >> 22);
     }
+    v.position += n;
+    // Quiet from the frame after the last point: a finished effect frees its channel at once.
+    if (v.position >= v.length)
+        v.sample = 0;
 }
 
 // ============================================================================
@@ -93,41 +92,24 @@ static int16_t limitSample(int32_t v)
 }
 
 // ============================================================================
-// mixModule: the next frames of the playing module; its first error is passed
-// on to the game thread (no printing on the audio thread)
-// ============================================================================
-static void mixModule(int32_t *sum, int frames, int rate)
-{
-    openmpt_module *mod = soundKit.mixModule;
-    int16_t music[MIX_CHUNK * 2];
-    size_t got = openmpt_module_read_interleaved_stereo(mod, rate, frames, music);
-    for (size_t i = 0; i < got * 2; i++)
-        sum[i] = music[i];
-    int error = openmpt_module_error_get_last(mod);
-    if (error != OPENMPT_ERROR_OK) {
-        openmpt_module_error_clear(mod);
-        if (!soundKit.mixModuleFailed) {
-            soundKit.mixModuleFailed = true;
-            int none = OPENMPT_ERROR_OK;
-            soundKit.renderError.compare_exchange_strong(none, error);
-        }
-    }
-}
-
-// ============================================================================
-// mixChunk: up to MIX_CHUNK frames of everything that plays
+// mixChunk: up to MIX_CHUNK frames of everything that plays, each group at its
+// volume (at full volume a group's points pass unchanged)
 // ============================================================================
 static void mixChunk(int16_t *out, int frames, int rate)
 {
-    int32_t sum[MIX_CHUNK * 2];
+    int32_t sum[MIX_CHUNK * 2], part[MIX_CHUNK * 2];
     memset(sum, 0, sizeof(int32_t) * frames * 2);
-    if (soundKit.mixModule)
-        mixModule(sum, frames, rate);
+    mixModuleStream(sum, frames, rate);
+    gainScale(soundKit.gains[SOUND_GROUP_MUSIC], sum, frames);
+    memset(part, 0, sizeof(int32_t) * frames * 2);
     for (Voice &v : soundKit.voices)
         if (v.sample)
-            mixVoice(v, sum, frames);
+            mixVoice(v, part, frames);
+    gainAddScaled(soundKit.gains[SOUND_GROUP_EFFECTS], sum, part, frames);
+    memset(part, 0, sizeof(int32_t) * frames * 2);
     if (soundKit.streamRender)
-        soundKit.streamRender(sum, frames, rate, soundKit.streamUser);
+        soundKit.streamRender(part, frames, rate, soundKit.streamUser);
+    gainAddScaled(soundKit.gains[SOUND_GROUP_STREAM], sum, part, frames);
     for (int i = 0; i < frames * 2; i++)
         out[i] = limitSample(sum[i]);
     soundKit.framesMixed.fetch_add(frames, std::memory_order_relaxed);

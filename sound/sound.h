@@ -11,14 +11,17 @@
 //   until soundClose). It is the platform's (SDL's) thread; it calls the mixer,
 //   which first applies the play and stop calls made since its last render, in
 //   the order they were made, and then mixes. The kit's own part of a render
-//   takes no lock and allocates nothing (libopenmpt and the stream source are
-//   their own affair), so it never waits for the game thread.
+//   takes no lock and allocates nothing (libopenmpt, libsoxr and the stream
+//   source are their own affair), so it never waits for the game thread.
 // - Calls that change what plays (soundPlaySample, soundPlayModule,
-//   soundStopModule, soundFreeModule, soundSetStreamSource) return at once and
-//   take effect at the start of the next render: an effect is heard at most one
-//   render after the one under way. They are queued in a fixed queue; should
-//   the audio thread stall until it fills, further effects are dropped, and
-//   stops and frees keep the last places (see command_queue.h).
+//   soundStopModule, soundFreeModule, soundSetStreamSource, soundSetVolumes,
+//   soundSetMuted) return at once and take effect at the start of the next
+//   render: an effect is heard at most one render after the one under way.
+//   They are queued in a fixed queue; should the audio thread stall until it
+//   fills, further effects are dropped, and the other calls keep the last
+//   places (see command_queue.h). The first play of a sample at a rate
+//   resamples it to the mixing rate on the game thread (a fraction of a
+//   millisecond for the game's effects); later plays at that rate reuse it.
 // - soundFreeModule frees the handle at once; libopenmpt's module is destroyed
 //   on the game thread (in a later free, load or poll, or in close) only after
 //   the audio thread has finished the render that let go of it.
@@ -74,5 +77,11 @@ void soundSetStreamSource(SoundStreamRender render, void *user);
 int soundOutputRate();
 uint64_t soundFramesMixed();                    // output frames mixed so far (the stream clock)
 void soundRender(int16_t *stereo, int frames);  // mixes the next frames (tools, tests; see above)
+
+// The player's volumes, 0..100 % each (100, the default, is the mix as made, to
+// the bit): music (the modules), effects, and the stream source (the C64 chip).
+// Muting silences all three and keeps them for when it ends. Both are queued
+// like the play calls and ramped over a few milliseconds, so a change never
+// clicks. soundStartup sets every volume back to 100 % and ends a mute.
 void soundSetVolumes(int musicPercent, int effectsPercent, int streamPercent);
 void soundSetMuted(bool muted);

@@ -1,12 +1,13 @@
 // The sound kit's calls, in the order the game makes them: start-up, options,
-// output, channels, loading samples, playing effects, polling, closing; and
-// the game thread's end of the command queue. Modules are in modules.cpp.
+// output, channels, polling, closing; and the game thread's end of the command
+// queue. Samples and effects are in samples.cpp, modules in modules.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 #include "platform/platform.h"
 #include "core/paths.h"
+#include "sound/module_stream.h"
 #include "sound/sound_log.h"
 #include "sound/sound_state.h"
 
@@ -73,6 +74,14 @@ void soundStartup()
     memset(soundKit.options, 0, sizeof soundKit.options);
     soundKit.options[SOUND_OPTION_MIXRATE] = 44100;
     soundKit.started = true;
+    soundKit.muted = false;
+    for (int &v : soundKit.volumes)
+        v = 100;
+    if (soundKit.deviceOpen)
+        soundSendGains();
+    else   // nothing plays yet: the mixer's side starts at full volume at once
+        for (GainRamp &g : soundKit.gains)
+            g = GainRamp{};
     soundLogCall(SOUND_CALL_STARTUP, nullptr);
 }
 
@@ -94,10 +103,11 @@ bool soundInit()
     int obtained = rate;
     // The device's thread starts inside platAudioOpen but mixes nothing before deviceReady.
     soundKit.deviceOpen = platAudioOpen(rate, mixFromDevice, nullptr, &obtained);
-    if (soundKit.deviceOpen) {
+    if (soundKit.deviceOpen)
         soundKit.rate = obtained;
+    moduleStreamOpen(soundKit.rate);
+    if (soundKit.deviceOpen)
         soundKit.deviceReady.store(true, std::memory_order_release);
-    }
     soundLogCall(SOUND_CALL_INIT, nullptr, soundKit.deviceOpen);
     return soundKit.deviceOpen;
 }
@@ -129,53 +139,6 @@ bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes)
 }
 
 // ============================================================================
-// soundLoadRawSample: a whole headerless file as one signed 8-bit sample
-// ============================================================================
-SoundSample soundLoadRawSample(const char *path, int format, int loop)
-{
-    std::vector<uint8_t> bytes;
-    int handle = 0;
-    if (soundReadDataFile(path, bytes)) {
-        for (int i = 1; i < SOUND_MAX_SAMPLES; i++)
-            if (!soundKit.samples[i].used) {
-                RawSample &s = soundKit.samples[i];
-                s.data = new int8_t[bytes.size() + 1];
-                if (!bytes.empty())   // an empty vector's data may be null
-                    memcpy(s.data, bytes.data(), bytes.size());
-                s.length = (int)bytes.size();
-                s.used = true;
-                handle = i;
-                break;
-            }
-    }
-    soundLogCall(SOUND_CALL_LOAD_RAW_SAMPLE, path, format, loop, handle);
-    return handle;
-}
-
-// ============================================================================
-// soundPlaySample: an effect on a channel, replacing what plays there
-// ============================================================================
-void soundPlaySample(SoundSample sample, int channel, int priority, int rate, int volume, int panning)
-{
-    if (sample > 0 && sample < SOUND_MAX_SAMPLES && soundKit.samples[sample].used && channel >= 0 &&
-        channel < SOUND_CHANNELS && rate > 0 && soundKit.rate > 0) {
-        const RawSample &s = soundKit.samples[sample];
-        SoundCommand c = {};
-        c.kind = SOUND_COMMAND_PLAY_SAMPLE;
-        c.channel = channel;
-        c.voice.sample = sample;
-        c.voice.data = s.data;
-        c.voice.length = s.length;
-        c.voice.step = ((uint64_t)rate << 32) / (uint64_t)soundKit.rate;
-        c.voice.volume = volume < 0 ? 0 : volume > 64 ? 64 : volume;
-        c.voice.panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
-        // A late effect is worse than none: when the queue is nearly full it is dropped.
-        soundSendCommand(c, false);
-    }
-    soundLogCall(SOUND_CALL_PLAY_SAMPLE, nullptr, sample, channel, priority, rate, volume, panning);
-}
-
-// ============================================================================
 // soundPoll: the frame's turn; the device pulls its sound on its own thread,
 // and the game thread tidies up after it
 // ============================================================================
@@ -200,6 +163,8 @@ void soundClose()
     soundKit.requestedModule = 0;
     for (Voice &v : soundKit.voices)
         v = Voice{};
+    soundForgetRatedSamples();
+    moduleStreamClose();
     soundDestroyFreedModules(true);
     soundReportRenderError();
     soundKit.queueFullReported = false;
@@ -238,4 +203,35 @@ void soundRender(int16_t *stereo, int frames)
         soundKit.rate = 44100;
     mixerRender(stereo, frames);
     soundReportRenderError();
+}
+
+// ============================================================================
+// soundSetVolumes, soundSetMuted: the groups' gains on their way to the mixer
+// ============================================================================
+void soundSendGains()
+{
+    SoundCommand c = {};
+    c.kind = SOUND_COMMAND_SET_GAINS;
+    for (int g = 0; g < SOUND_GROUPS; g++)
+        c.gains[g] = soundKit.muted ? 0 : (int32_t)((int64_t)soundKit.volumes[g] * SOUND_GAIN_UNITY / 100);
+    soundSendCommand(c, true);
+}
+
+static int percent(int value)
+{
+    return value < 0 ? 0 : value > 100 ? 100 : value;
+}
+
+void soundSetVolumes(int musicPercent, int effectsPercent, int streamPercent)
+{
+    soundKit.volumes[SOUND_GROUP_MUSIC] = percent(musicPercent);
+    soundKit.volumes[SOUND_GROUP_EFFECTS] = percent(effectsPercent);
+    soundKit.volumes[SOUND_GROUP_STREAM] = percent(streamPercent);
+    soundSendGains();
+}
+
+void soundSetMuted(bool muted)
+{
+    soundKit.muted = muted;
+    soundSendGains();
 }

@@ -5,16 +5,35 @@
 #include <cstdint>
 #include <vector>
 #include "sound/command_queue.h"
+#include "sound/gain_ramp.h"
 #include "sound/sound.h"
 
 struct openmpt_module;
+struct soxr;
 
 enum { SOUND_MAX_SAMPLES = 64, SOUND_MAX_MODULES = 8 };
+
+// A sample as heard at one rate the game plays it at: made on the game thread
+// the first time it is played at that rate, and kept until soundClose, since
+// voices on the audio thread point into it.
+struct RatedSample {
+    int rate;                       // 0 = a free place
+    int outputRate;                 // the mixing rate it was made for
+    std::vector<int32_t> points;    // see resampleEffect
+};
+
+// More rates than the game plays a sample at; each is a copy of the sample.
+enum { SOUND_RATES_PER_SAMPLE = 8 };
+
+// The rates an effect may be played at: wide enough for any sample, narrow
+// enough that no copy grows beyond a few hundred times the sample.
+enum { SOUND_EFFECT_RATE_MIN = 200, SOUND_EFFECT_RATE_MAX = 384000 };
 
 struct RawSample {
     bool used;
     int8_t *data;       // signed 8-bit mono, one byte a sample point
     int length;
+    RatedSample rated[SOUND_RATES_PER_SAMPLE];
 };
 
 struct LoadedModule {
@@ -29,6 +48,12 @@ struct FreedModule {
     uint64_t ticket;    // UINT64_MAX: the stop never got into the queue; kept until close
 };
 
+// The groups of the mix that have a volume of their own.
+enum SoundGroup { SOUND_GROUP_MUSIC, SOUND_GROUP_EFFECTS, SOUND_GROUP_STREAM, SOUND_GROUPS };
+
+// How long a volume change takes: quick to the ear, too slow to click.
+enum { SOUND_GAIN_RAMP_MS = 5 };
+
 struct SoundKit {
     // --- the game thread's --------------------------------------------------
     bool started;
@@ -42,6 +67,9 @@ struct SoundKit {
     int requestedModule;    // module handle the game last started and has not stopped, 0 = none
     std::vector<FreedModule> freedModules;
     bool queueFullReported;
+    bool ratesFullReported;
+    int volumes[SOUND_GROUPS] = {100, 100, 100};   // percent, as the player set them
+    bool muted;
 
     // --- between the two ------------------------------------------------------
     SoundCommandQueue commands;
@@ -53,8 +81,12 @@ struct SoundKit {
     Voice voices[SOUND_CHANNELS];
     openmpt_module *mixModule;          // the module being rendered, null = none
     bool mixModuleFailed;               // its error has been passed on already
+    soxr *moduleResampler;              // at low mixing rates: the module's way down to it (module_stream.h)
+    int moduleRenderRate;
+    int moduleStreamRate;               // the mixing rate the resampler was made for
     SoundStreamRender streamRender;
     void *streamUser;
+    GainRamp gains[SOUND_GROUPS];
 };
 
 extern SoundKit soundKit;
@@ -74,6 +106,8 @@ void soundLogCall(int kind, const char *path, long a0 = 0, long a1 = 0, long a2 
 bool soundReadDataFile(const char *name, std::vector<uint8_t> &bytes);
 uint64_t soundSendCommand(const SoundCommand &c, bool essential);
 void soundDestroyFreedModules(bool all);
+void soundForgetRatedSamples();
+void soundSendGains();
 void soundReportRenderError();
 
 // The mixer's side of the queue (mixer.cpp).

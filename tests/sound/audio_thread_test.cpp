@@ -19,34 +19,9 @@
 #include "platform/headless.h"
 #include "sound/sound.h"
 #include "sound/sound_state.h"
-#include "tools/xm/xm_writer.h"
+#include "tests/sound/drone_module.h"
 
 namespace {
-
-// One looped square note on one channel: the music never goes quiet while it plays.
-void writeDroneModule(const std::filesystem::path &path)
-{
-    auto m = std::make_unique<XmModule>();
-    clearXmModule(*m, 2);
-    m->name = "Drone";
-    m->speed = 6;
-    m->bpm = 125;
-    addXmPattern(*m, 16);
-    m->orders[m->orderCount++] = 0;
-    xmCell(*m, 0, 0, 0) = XmCell{XM_NOTE_C4, 1, 0x50, 0, 0};
-    m->instrumentCount = 1;
-    XmInstrument &square = m->instruments[0];
-    square.name = "square";
-    square.sample.name = "square";
-    for (int i = 0; i < 100; i++)
-        square.sample.data.push_back(int16_t(i < 50 ? 12000 : -12000));
-    square.sample.loopStart = 0;
-    square.sample.loopLength = 100;
-    square.sample.volume = 64;
-    square.sample.panning = 128;
-    std::string error;
-    ASSERT_TRUE(writeXmFile(*m, path.string(), error)) << error;
-}
 
 // Stands in for the audio device: renders continuously on its own thread and
 // notes the loudest point of each render.
@@ -186,7 +161,8 @@ TEST_F(AudioThreadTest, CallsReachTheNextRenderInTheirOrder)
     soundStopModule(playback);
     EXPECT_EQ(device.peakOfNextRender(), 0);
     soundPlaySample(longEffect, 28, 255, 3000, 64, 0);
-    EXPECT_NEAR(device.peakOfNextRender(), 90 * SOUND_EFFECT_GAIN, 2);
+    // At its level, give or take the ring of its sudden start (the effect is band-limited to 1.5 kHz).
+    EXPECT_NEAR(device.peakOfNextRender(), 90 * SOUND_EFFECT_GAIN, 90 * SOUND_EFFECT_GAIN / 5);
     soundFreeModule(drone);
     while (!soundKit.freedModules.empty())
         soundPoll();
@@ -201,7 +177,7 @@ TEST_F(AudioThreadTest, KitCallsReturnWhileARenderIsUnderWay)
     soundSetStreamSource(HeldSource::render, &held);
     held.waitUntilEntered();
     // The render is stuck in the stream source, in the middle of the module it plays.
-    soundPlaySample(longEffect, 23, 255, 100, 64, 0);  // at 100 Hz it lasts ten minutes
+    soundPlaySample(longEffect, 23, 255, 3000, 64, 0);
     soundPlayModule(drone, 0);
     soundStopModule(playback);
     soundFreeModule(drone);

@@ -128,6 +128,37 @@ TEST_F(MixerTest, LoudSumsBendInsteadOfClipping)
     EXPECT_EQ(buf[4], -100 * SOUND_EFFECT_GAIN);               // below the knee nothing changes
 }
 
+// A sample is made ready for a rate on its first play there, once; the copies go with the output.
+TEST_F(MixerTest, EachRateIsMadeReadyOnceWithinItsBounds)
+{
+    SoundSample s = writeSample("rates.raw", std::vector<int8_t>(100, 40));
+    soundPlaySample(s, 28, 255, 8000, 64, 0);
+    const int32_t *first = soundKit.voices[28].points;
+    soundPlaySample(s, 28, 255, 8000, 64, 0);
+    EXPECT_EQ(soundKit.voices[28].points, first);
+    // Rates no effect is played at are refused rather than made into huge or empty copies.
+    for (int rate : {SOUND_EFFECT_RATE_MIN - 1, SOUND_EFFECT_RATE_MAX + 1, 0, -8000}) {
+        soundPlaySample(s, 30, 255, rate, 64, 0);
+        EXPECT_EQ(soundKit.voices[30].sample, 0) << rate;
+    }
+    // A sample keeps a bounded number of rates; past them it is not played.
+    for (int i = 1; i < SOUND_RATES_PER_SAMPLE; i++) {
+        soundPlaySample(s, 30, 255, 8000 + i, 64, 0);
+        EXPECT_EQ(soundKit.voices[30].sample, s) << i;
+        soundKit.voices[30] = Voice{};
+    }
+    soundPlaySample(s, 30, 255, 9000, 64, 0);
+    EXPECT_EQ(soundKit.voices[30].sample, 0);
+    soundPlaySample(s, 30, 255, 8003, 64, 0);   // one it has is played as before
+    EXPECT_EQ(soundKit.voices[30].sample, s);
+    soundClose();
+    for (const RatedSample &r : soundKit.samples[s].rated)
+        EXPECT_EQ(r.rate, 0);
+    soundInit();
+    soundPlaySample(s, 30, 255, 9000, 64, 0);
+    EXPECT_EQ(soundKit.voices[30].sample, s);
+}
+
 TEST_F(MixerTest, WhatCannotLoadYieldsNoHandle)
 {
     EXPECT_EQ(soundLoadRawSample("Data\\nothing.raw", 1, 0), 0);

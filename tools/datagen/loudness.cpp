@@ -3,6 +3,7 @@
 #include <ebur128.h>
 #include <algorithm>
 #include <cmath>
+#include "sound/effect_resample.h"
 #include "sound/sound_state.h"
 
 constexpr int PLAY_RATE = 44100;
@@ -21,14 +22,9 @@ std::vector<double> effectAsPlayed(const std::vector<double> &points, int rate, 
 {
     // Each 8-bit point v reaches the output as v * SOUND_EFFECT_GAIN per channel at volume 64.
     double gain = 127.0 * (double)SOUND_EFFECT_GAIN * channels / 32768.0;
-    size_t frames = size_t((double)points.size() * PLAY_RATE / rate);
-    std::vector<double> out(frames);
-    for (size_t i = 0; i < frames; i++) {
-        double at = (double)i * rate / PLAY_RATE;
-        size_t n = size_t(at);
-        double a = points[n], b = n + 1 < points.size() ? points[n + 1] : 0;
-        out[i] = (a + (b - a) * (at - n)) * gain;
-    }
+    std::vector<double> out = resampleEffectPoints(points, rate, PLAY_RATE);
+    for (double &v : out)
+        v *= gain;
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "sound/effect_resample.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/loudness.h"
 #include "tools/datagen/sfx.h"
@@ -27,13 +28,19 @@ static bool levelEffect(const SfxRecipe &r, const std::vector<double> &mix, std:
     for (size_t i = 0; i < mix.size(); i++)
         unit[i] = mix[i] / peak;
     double gain = std::pow(10.0, (EFFECT_LOUDNESS - effectLoudness(unit, r.rate, r.channels)) / 20);
+    // Played band-limited, an effect rises between its points above the highest of them.
+    double playedPeak = 0;
+    for (double v : resampleEffectPoints(unit, r.rate, 44100))
+        playedPeak = std::max(playedPeak, std::fabs(v));
+    double fullScale = std::min(1.0, EFFECT_PEAK_LIMIT / playedPeak);
     // The effects may spread by 2 LU: one that falls short by a little plays at full scale.
-    if (gain > 1.0 && gain <= EFFECT_SHORTFALL_ALLOWED)
-        gain = 1.0;
-    if (gain > 1.0) {
+    if (gain > fullScale && gain <= fullScale * EFFECT_SHORTFALL_ALLOWED)
+        gain = fullScale;
+    if (gain > fullScale) {
         char why[160];
+        double shortBy = 20 * std::log10(gain / fullScale);
         snprintf(why, sizeof why, "reaches only %.1f LUFS at full scale, %.1f short of the effects' level",
-                 EFFECT_LOUDNESS - 20 * std::log10(gain), 20 * std::log10(gain));
+                 EFFECT_LOUDNESS - shortBy, shortBy);
         error = why;
         return false;
     }
