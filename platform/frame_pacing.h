@@ -25,6 +25,8 @@ enum {
 FramePacing framePacing(double stepsPerSecond, double refreshHz);
 // The time the next step may begin, given the clock now; moves the schedule on.
 double pacingNextStep(FramePacing &p, double now);
+// The steps a pause did not take are not owed: the next step starts at once.
+void pacingRestart(FramePacing &p);
 // After the wait: show this step's picture now?
 bool pacingShouldPresent(FramePacing &p, double now);
 // A synchronised present returned at `now`: a refresh has just happened.

@@ -121,4 +121,10 @@ TEST(FramePacing, AStallStartsTheScheduleAfreshInsteadOfRacing)
     now += 2.0;   // a world loaded
     EXPECT_EQ(pacingNextStep(p, now), now);
     EXPECT_TRUE(pacingShouldPresent(p, now));
+    // A pause shorter than a stall (a window shown again soon) owes no steps either.
+    EXPECT_NEAR(pacingNextStep(p, now + 0.001), now + 1.0 / 85, 1e-12);
+    now += 0.05;
+    pacingRestart(p);
+    EXPECT_EQ(pacingNextStep(p, now), now);
+    EXPECT_NEAR(pacingNextStep(p, now + 0.001), now + 1.0 / 85, 1e-12);
 }
