@@ -60,10 +60,12 @@ static void loadTileSheets(const WorldFiles &w)
 }
 
 // The mountains go into every frame; each frame gets its own strip below them.
+// Read and converted once, copied into the other frames.
 static void loadMountains(const WorldFiles &w)
 {
-    for (int f = 0; f < BACKGROUND_FRAMES; f++)
-        loadPicture(w.background, mountainsPixels, backgroundFrames[f]);
+    loadPicture(w.background, mountainsPixels, backgroundFrames[0]);
+    for (int f = 1; f < BACKGROUND_FRAMES; f++)
+        memcpy(backgroundFrames[f], backgroundFrames[0], mountainsPixels * sizeof backgroundFrames[0][0]);
 }
 
 // Twenty water or lava strips, one below the mountains of each frame.

@@ -68,6 +68,19 @@ static void stopMusicAndKit()
     soundClose();
 }
 
+// Start-up leaves the title's world loaded, and nothing touches it before the
+// first title: the flow's first load of that world would read every picture
+// again behind a second loading text.
+static bool startupWorldUntouched;
+
+static void loadWorldOfTheFlow(int theme)
+{
+    bool alreadyThere = startupWorldUntouched && theme == loadedWorldTheme;
+    startupWorldUntouched = false;
+    if (!alreadyThere)
+        loadWorldGraphics(theme);
+}
+
 // The flow's screens and what follows a game over
 void connectScreens()
 {
@@ -75,7 +88,7 @@ void connectScreens()
     flowHooks.playDemo = playDemo;
     flowHooks.playStage = playStage;
     flowHooks.hallOfFame = runHallOfFame;
-    flowHooks.loadWorld = loadWorldGraphics;
+    flowHooks.loadWorld = loadWorldOfTheFlow;
     installExitHandlers();
     afterGameOver = runHallOfFame;
     shutdownHooks.stopSidPlayer = stopSidPlayer;
@@ -94,6 +107,7 @@ int gameMain()
         return 0;
     shell.windowExists = true;
     loadStartupGraphics();
+    startupWorldUntouched = true;
     initInput();
     startSoundKit();
     loadSoundEffects();
