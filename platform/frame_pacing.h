@@ -19,7 +19,10 @@ struct FramePacing {
 
 enum {
     PACING_MAX_SKIPPED = 3,   // late steps left unshown in a row before one is shown anyway
-    PACING_STALL_STEPS = 8,   // further behind than this: start the schedule afresh
+    // Further behind than this (about 0.35 s): start the schedule afresh. A
+    // busy machine may wake the game a tenth of a second late now and then;
+    // those steps are caught up, or the whole stage would run slow.
+    PACING_STALL_STEPS = 30,
 };
 
 FramePacing framePacing(double stepsPerSecond, double refreshHz);

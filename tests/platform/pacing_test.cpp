@@ -112,6 +112,20 @@ TEST(FramePacing, ASlowPresentCostsPicturesNotSpeed)
     }
 }
 
+TEST(FramePacing, ALateWakeUpOnABusyMachineIsCaughtUpNotLost)
+{
+    FramePacing p = framePacing(85, 0);
+    double start = 5.0, now = start;
+    int steps = 0;
+    for (; steps < 85 * 4; steps++) {
+        double begin = pacingNextStep(p, now);
+        now = std::max(now, begin) + 0.0005;
+        if (steps % 85 == 40)
+            now += 0.165;   // woken this late, as measured beside busy loops
+    }
+    EXPECT_NEAR(steps / (p.stepTime - start + 1.0 / 85), 85.0, 85.0 * 0.002);
+}
+
 TEST(FramePacing, AStallStartsTheScheduleAfreshInsteadOfRacing)
 {
     FramePacing p = framePacing(85, 0);
