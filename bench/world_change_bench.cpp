@@ -19,6 +19,7 @@
 #include "frontend/samples.h"
 #include "gameplay/input.h"
 #include "platform/platform.h"
+#include "shell/game_flow.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
 
@@ -87,8 +88,9 @@ int main(int argc, char **argv)
     lap(w, "sound kit and effects", &ownWall, &ownCpu);
     startSidPlayer();
     lap(w, "C64 player", &ownWall, &ownCpu);
+    // As the flow comes to its first title.
     game.worldTheme = 3;
-    loadWorldGraphics(game.worldTheme);
+    flowHooks.loadWorld(game.worldTheme);
     startMusic(titleMusic);
     lap(w, "title's world and music", &ownWall, &ownCpu);
     printf("  %-34s %8.1f ms wall %8.1f ms CPU\n", "the game's own part", ownWall * 1000, ownCpu * 1000);

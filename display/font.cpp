@@ -107,7 +107,7 @@ void drawTextToPicture(const char *text, int x, int y, uint16_t colour, uint16_t
 
 // The loading texts: drawn where the player sees them without a flip, the
 // whole text at once and shown with one present.
-void drawTextOnScreen(const char *text, int x, int y, uint16_t colour)
+void drawTextOnScreen(const char *text, int x, int y, uint16_t colour, bool show)
 {
     int length = (int)strlen(text);
     int n = length < 41 ? length : 41;
@@ -137,6 +137,6 @@ void drawTextOnScreen(const char *text, int x, int y, uint16_t colour)
                 }
             }
         }
-    if (screen)
+    if (screen && show)
         unlockVisibleSurface();
 }

@@ -88,8 +88,8 @@ TEST_F(ShellTest, TheTitlesWorldIsLoadedOnceAtStartUpThenOnEveryReturn)
     headlessPushEvent(PLAT_EV_ACTIVATE, 1);
     shell.gameFlow = flowThatChangesWorlds;
     EXPECT_EQ(gameMain(), 0);
-    // One present per loading text: four for each world with moving water.
-    EXPECT_EQ(loadingPresents, (std::vector<int>{0, 4, 4}));
+    // One present for the loading text: the dots of a load this quick are not shown.
+    EXPECT_EQ(loadingPresents, (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(loadedWorldTheme, 3);
 }
 
