@@ -105,18 +105,21 @@ void drawTextToPicture(const char *text, int x, int y, uint16_t colour, uint16_t
         }
 }
 
-// The loading texts: drawn where the player sees them without a flip.
-void drawTextOnScreen(const char *text, int x, int y, uint16_t colour)
+// The loading texts: drawn where the player sees them without a flip, the
+// whole text at once and shown with one present.
+void drawTextOnScreen(const char *text, int x, int y, uint16_t colour, bool show)
 {
     int length = (int)strlen(text);
     int n = length < 41 ? length : 41;
     int32_t pitch = 0;
+    uint8_t *screen = nullptr;
     for (int pass = 0; pass < 2; pass++)
         for (int i = 0; i < n; i++) {
             int c = (unsigned char)text[i];
             if (c < 33 || c > 96)
                 continue;
-            uint8_t *screen = (uint8_t *)lockVisibleSurface(&pitch);
+            if (!screen)
+                screen = (uint8_t *)lockVisibleSurface(&pitch);
             // The screen has no guard band: pixels beyond its edge are left out.
             for (int r = 0; r < 8; r++) {
                 int sy = y + r;
@@ -133,6 +136,7 @@ void drawTextOnScreen(const char *text, int x, int y, uint16_t colour)
                         line[sx] = (uint16_t)(colour + 2 * r);
                 }
             }
-            unlockVisibleSurface();
         }
+    if (screen && show)
+        unlockVisibleSurface();
 }

@@ -32,5 +32,6 @@ void drawText(const char *text, int x, int y, uint16_t colour);
 // Into a picture with rows of width pixels, one colour, every character; the
 // rim is left out where it would fall outside the picture's width.
 void drawTextToPicture(const char *text, int x, int y, uint16_t colour, uint16_t *picture, int width);
-// Straight onto the visible screen, shown at once (the loading texts).
-void drawTextOnScreen(const char *text, int x, int y, uint16_t colour);
+// Straight onto the visible screen and shown at once with one present (the
+// loading texts); with `show` false it waits in the visible picture for the next present.
+void drawTextOnScreen(const char *text, int x, int y, uint16_t colour, bool show = true);

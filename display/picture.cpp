@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include "display/display.h"
 #include "core/exit_paths.h"
@@ -18,10 +17,15 @@ uint16_t levelCompletedPicture[320 * 240];
 uint16_t spriteSheet[320 * 200];
 uint16_t cloudPictures[2][CLOUD_WIDTH * 42];
 
-// One conversion table per layout: the loaders convert millions of pixels per world.
+// One conversion table per layout: the loaders convert millions of pixels per
+// world. The two layouts a display really has convert by a formula the
+// compiler does many pixels at a time with; the table serves any other.
+enum ConversionKind { CONVERT_BY_TABLE, CONVERT_TO_565, CONVERT_AS_STORED };
+
 struct ConversionTable {
     bool valid;
     PixelLayout layout;
+    ConversionKind kind;
     uint16_t pixel[65536];
 };
 static ConversionTable conversion;
@@ -38,18 +42,59 @@ uint16_t convertTgaPixel(uint16_t v, const PixelLayout &layout)
     return (uint16_t)(red + green + blue);
 }
 
-// Rebuilds the conversion table when the display's layout differs from the last one.
+// 5-6-5: the attribute bit falls off the top, green gains a low bit of 0.
+static inline uint16_t to565(uint16_t v)
+{
+    return (uint16_t)(((v & 0x7FE0) << 1) | (v & 0x1F));
+}
+
+// Rebuilds the conversion table when the display's layout differs from the
+// last one, and finds whether a formula gives the same pixels.
 static void prepareConversion(const PixelLayout &layout)
 {
     if (conversion.valid && memcmp(&conversion.layout, &layout, sizeof layout) == 0)
         return;
-    for (uint32_t v = 0; v < 65536; v++)
-        conversion.pixel[v] = convertTgaPixel((uint16_t)v, layout);
+    bool same565 = true, sameAsStored = true;
+    for (uint32_t v = 0; v < 65536; v++) {
+        uint16_t px = convertTgaPixel((uint16_t)v, layout);
+        conversion.pixel[v] = px;
+        same565 &= px == to565((uint16_t)v);
+        sameAsStored &= px == v;
+    }
+    conversion.kind = same565 ? CONVERT_TO_565 : sameAsStored ? CONVERT_AS_STORED : CONVERT_BY_TABLE;
     conversion.layout = layout;
     conversion.valid = true;
 }
 
-// Reads the whole pixel block in one go and converts it in place.
+// Stored values to pixels, in place.
+static void convertPixels(uint16_t *pixels, int count)
+{
+    switch (conversion.kind) {
+    case CONVERT_TO_565:
+        for (int i = 0; i < count; i++)
+            pixels[i] = to565(pixels[i]);
+        break;
+    case CONVERT_AS_STORED: break;
+    case CONVERT_BY_TABLE:
+        for (int i = 0; i < count; i++)
+            pixels[i] = conversion.pixel[pixels[i]];
+        break;
+    }
+}
+
+// The stored values are little-endian.
+static void storedOrderToHost(uint16_t *pixels, int count)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (int i = 0; i < count; i++)
+        pixels[i] = (uint16_t)(pixels[i] >> 8 | pixels[i] << 8);
+#else
+    (void)pixels;
+    (void)count;
+#endif
+}
+
+// Reads the whole pixel block straight into the destination and converts it there.
 void loadPicture(const char *path, int pixelCount, uint16_t *destination)
 {
     PixelLayout layout = readPixelLayout();
@@ -66,36 +111,34 @@ void loadPicture(const char *path, int pixelCount, uint16_t *destination)
         f = fopen(real.c_str(), "rb");
     if (pixelCount < 0)
         pixelCount = 0;
-    static std::vector<uint8_t> bytes;
-    bytes.assign((size_t)pixelCount * 2, 0);
+    size_t wanted = (size_t)pixelCount * 2;
     size_t got = 0;
     bool readFailed = !f;
     if (f) {
         if (fseek(f, 18, SEEK_SET) == 0)
-            got = fread(bytes.data(), 1, bytes.size(), f);
+            got = fread(destination, 1, wanted, f);
         readFailed = ferror(f) != 0;
         fclose(f);
     }
     // A file cut short holds fewer pixels than the picture has: drawn, its missing
     // part would be black without a word, so it cannot be opened either.
-    if (got < bytes.size())
+    if (got < wanted)
         readFailed = true;
     if (readFailed) {
         char text[512];
         snprintf(text, sizeof text, "Fatal error during installation:\r\nUnable to open %s!", path);
         fatalError(text);
     }
-    const uint8_t *p = bytes.data();
+    storedOrderToHost(destination, pixelCount);
+
+    // The key: the first non-zero pixel since start-up.
     int i = 0;
-    for (; i < pixelCount && colourKey == 0; i++, p += 2) {
-        uint16_t px = conversion.pixel[p[0] | p[1] << 8];
+    for (; i < pixelCount && colourKey == 0; i++) {
+        uint16_t px = conversion.pixel[destination[i]];
         destination[i] = px;
-        if (px != 0) {
-            colourKey = px;
-        }
+        colourKey = px;
     }
-    for (; i < pixelCount; i++, p += 2)
-        destination[i] = conversion.pixel[p[0] | p[1] << 8];
+    convertPixels(destination + i, pixelCount - i);
 }
 
 // The pictures every screen may need, loaded once after world 3.

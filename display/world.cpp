@@ -6,6 +6,7 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "gameplay/level.h"
+#include "platform/platform.h"
 
 uint16_t tileSheets[4][TILE_SHEET_PIXELS];
 uint16_t backgroundFrames[BACKGROUND_FRAMES][BACKGROUND_WIDTH * BACKGROUND_HEIGHT];
@@ -44,9 +45,18 @@ static const WorldFiles worldFiles[8] = {
 };
 
 // One progress text at the fixed loading place; the dots add up on screen.
+// A load takes milliseconds: the first text is shown, a dot only when the
+// load has gone on long enough to be watched (a slow disk), since every
+// present is a round trip to the display.
+static double loadingShownAt;
+
 static void showLoading(const char *text)
 {
-    drawTextOnScreen(text, 120, 50, textColour);
+    bool first = strcmp(text, "LOADING   ") == 0;
+    bool show = first || platSeconds() - loadingShownAt >= 0.1;
+    drawTextOnScreen(text, 120, 50, textColour, show);
+    if (show)
+        loadingShownAt = platSeconds();
 }
 
 // The four animation phases of the tiles.
@@ -60,10 +70,12 @@ static void loadTileSheets(const WorldFiles &w)
 }
 
 // The mountains go into every frame; each frame gets its own strip below them.
+// Read and converted once, copied into the other frames.
 static void loadMountains(const WorldFiles &w)
 {
-    for (int f = 0; f < BACKGROUND_FRAMES; f++)
-        loadPicture(w.background, mountainsPixels, backgroundFrames[f]);
+    loadPicture(w.background, mountainsPixels, backgroundFrames[0]);
+    for (int f = 1; f < BACKGROUND_FRAMES; f++)
+        memcpy(backgroundFrames[f], backgroundFrames[0], mountainsPixels * sizeof backgroundFrames[0][0]);
 }
 
 // Twenty water or lava strips, one below the mountains of each frame.

@@ -21,6 +21,12 @@ double pacingNextStep(FramePacing &p, double now)
     return p.stepTime;
 }
 
+void pacingRestart(FramePacing &p)
+{
+    p.stepTime = 0;
+    p.skippedInRow = 0;
+}
+
 bool pacingShouldPresent(FramePacing &p, double now)
 {
     // Half a step late: showing it would make the next one late as well.

@@ -19,12 +19,17 @@ struct FramePacing {
 
 enum {
     PACING_MAX_SKIPPED = 3,   // late steps left unshown in a row before one is shown anyway
-    PACING_STALL_STEPS = 8,   // further behind than this: start the schedule afresh
+    // Further behind than this (about 0.35 s): start the schedule afresh. A
+    // busy machine may wake the game a tenth of a second late now and then;
+    // those steps are caught up, or the whole stage would run slow.
+    PACING_STALL_STEPS = 30,
 };
 
 FramePacing framePacing(double stepsPerSecond, double refreshHz);
 // The time the next step may begin, given the clock now; moves the schedule on.
 double pacingNextStep(FramePacing &p, double now);
+// The steps a pause did not take are not owed: the next step starts at once.
+void pacingRestart(FramePacing &p);
 // After the wait: show this step's picture now?
 bool pacingShouldPresent(FramePacing &p, double now);
 // A synchronised present returned at `now`: a refresh has just happened.

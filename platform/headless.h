@@ -15,6 +15,7 @@ struct HeadlessMessageBox {
 struct Headless {
     int openResult;                 // what platOpenWindow reports (PLAT_OPEN_OK by default)
     bool windowOpen;
+    bool windowHidden;              // what platWindowVisible reports against an open window
     int windowsOpened, windowsClosed;
     PlatPixelFormat format;
     uint16_t lastField[320 * 240];  // the latest presented play field

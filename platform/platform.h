@@ -49,9 +49,11 @@ void platChooseWindowed(bool windowed);     // the command line's choice for thi
 const char *platNoDisplayReason();          // why no window could be seen, or nullptr when one can
 void platCloseWindow();                     // destroys window, renderer and texture
 bool platWindowExists();
+bool platWindowVisible();                   // the window exists and is neither minimised nor hidden
 PlatPixelFormat platPixelFormat();          // format of the frame buffer pixels
 void platPresentField(const uint16_t *field, int pitchBytes); // 320 x 240 play field
-void platPaceFrame();                       // waits for the next step (85 a second at full speed)
+void platPaceFrame();                       // waits for the next step (85 a second at full speed); while the
+                                            // window is hidden or minimised, until it shows again (or a close or F12)
 void platSetStepsPerSecond(double steps);   // the game speed: fewer of the same steps a second
 bool platWindowHasFocus();                  // the game window has the keyboard (false once minimised or hidden)
 void platSetExtraPresentTime(double seconds); // benches: every present takes this much longer

@@ -72,6 +72,11 @@ bool platWindowExists()
     return headless.windowOpen;
 }
 
+bool platWindowVisible()
+{
+    return headless.windowOpen && !headless.windowHidden;
+}
+
 PlatPixelFormat platPixelFormat()
 {
     return headless.format;

@@ -8,10 +8,13 @@
 #endif
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+#include <ctime>
 #include "core/key_codes.h"
 #include "platform/frame_pacing.h"
-#include "platform/platform.h"
 #include "platform/key_latch.h"
+#include "platform/platform.h"
+#include "platform/renderer_choice.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_icon.h"
 
@@ -20,6 +23,7 @@ enum { FIELD_W = 320, FIELD_H = 240, STEPS_PER_SECOND = 85 };
 struct SdlState {
     SDL_Window *window;
     SDL_Renderer *renderer;
+    bool softwareRenderer;     // SDL's software renderer: the texture holds 8-8-8 pixels
     SDL_Texture *texture;
     bool videoStarted;
     bool fullscreen;
@@ -183,16 +187,15 @@ int platOpenWindow(bool windowed)
     if (!sdl.window)
         return PLAT_OPEN_NO_WINDOW;
     showWindowIcon(sdl.window);
-    // Presents wait for the display's refresh where they can, so no picture
-    // tears; the clock still paces the steps (see frame_pacing.h).
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl.renderer)
-        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!sdl.renderer)
-        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    PlayFieldRenderer chosen = createPlayFieldRenderer(sdl.window);
+    sdl.renderer = chosen.renderer;
+    sdl.softwareRenderer = chosen.software;
     if (!sdl.renderer)
         return PLAT_OPEN_NO_MODE;
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, FIELD_W, FIELD_H);
+    // The software renderer scales quickly only between pixels of one format:
+    // its texture holds the window's 8-8-8 pixels, converted on the way in.
+    Uint32 format = sdl.softwareRenderer ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+    sdl.texture = SDL_CreateTexture(sdl.renderer, format, SDL_TEXTUREACCESS_STREAMING, FIELD_W, FIELD_H);
     if (!sdl.texture)
         return PLAT_OPEN_NO_MODE;
     SDL_RenderSetLogicalSize(sdl.renderer, FIELD_W, FIELD_H);
@@ -273,23 +276,72 @@ bool platWindowExists()
     return sdl.window != nullptr;
 }
 
+bool platWindowVisible()
+{
+    return sdl.window && !(SDL_GetWindowFlags(sdl.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
 PlatPixelFormat platPixelFormat()
 {
     return PlatPixelFormat{0xF800, 0x07E0, 0x001F};
 }
 
 // ============================================================================
-// waitUntil: sleep most of the wait, spin the last stretch (sleeps overshoot)
+// waitUntil: sleep to the deadline, spin at most the last fraction of a millisecond
 // ============================================================================
+// A process that spins on the clock loses exactly the processor share it
+// needs once the machine is busy; a sleeper is woken ahead of busy work. On
+// Linux the sleep is to an absolute moment of the clock platSeconds reads, so
+// a wake-up is late by the kernel's timer slack only, never by a whole
+// scheduler tick, and an interrupted sleep loses nothing.
+static const double FINAL_SPIN = 0.0002;
+
+static void sleepUntil(double when)
+{
+#if defined(__linux__)
+    if (when <= platSeconds())
+        return;
+    double whole = (double)(time_t)when;
+    timespec target = {(time_t)when, (long)((when - whole) * 1e9)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+    }
+#else
+    double wait = when - platSeconds();
+    if (wait > 0.001)
+        SDL_Delay((Uint32)(wait * 1000.0));
+#endif
+}
+
 static void waitUntil(double when)
 {
-    double now = platSeconds();
-    while (when - now > 0.002) {
-        SDL_Delay((Uint32)((when - now - 0.0015) * 1000.0));
-        now = platSeconds();
+    sleepUntil(when - FINAL_SPIN);
+    while (platSeconds() < when) {
     }
-    while (now < when)
-        now = platSeconds();
+}
+
+// ============================================================================
+// updateTexture: the play field into the texture, in the texture's format
+// ============================================================================
+static void updateTexture(const uint16_t *field, int pitchBytes)
+{
+    if (!sdl.softwareRenderer) {
+        SDL_UpdateTexture(sdl.texture, nullptr, field, pitchBytes);
+        return;
+    }
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) != 0)
+        return;
+    for (int y = 0; y < FIELD_H; y++) {
+        const uint16_t *from = (const uint16_t *)((const uint8_t *)field + y * pitchBytes);
+        uint32_t *to = (uint32_t *)((uint8_t *)pixels + y * pitch);
+        for (int x = 0; x < FIELD_W; x++) {
+            uint32_t v = from[x];
+            uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+            to[x] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        }
+    }
+    SDL_UnlockTexture(sdl.texture);
 }
 
 // ============================================================================
@@ -298,7 +350,8 @@ static void waitUntil(double when)
 void platPresentField(const uint16_t *field, int pitchBytes)
 {
     applyFullscreenToggle();
-    if (!sdl.renderer)
+    // A hidden or minimised window shows nothing: the picture would cost for nobody.
+    if (!sdl.renderer || !platWindowVisible())
         return;
     // A paced step may go unshown; anything else (the loading texts) shows at once.
     bool paced = sdl.pacedSincePresent;
@@ -312,7 +365,7 @@ void platPresentField(const uint16_t *field, int pitchBytes)
         SDL_RenderSetVSync(sdl.renderer, synchronised ? 1 : 0);
         sdl.presentSynchronised = synchronised;
     }
-    SDL_UpdateTexture(sdl.texture, nullptr, field, pitchBytes);
+    updateTexture(field, pitchBytes);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(sdl.renderer);
@@ -335,10 +388,54 @@ int platPicturesShown()
 }
 
 // ============================================================================
+// waitWhileHidden: nothing to show, so nothing to step until the window shows again
+// ============================================================================
+// Sleeps on the window's events rather than the clock. The events that come
+// meanwhile are held aside and put back in their order afterwards, so the
+// shell still sees every focus change; a waiting event would otherwise end
+// every wait at once. A close request or the quit key ends the wait, so the game can end.
+// The sound stands still with the game: mixing music for nobody would be
+// nearly all that a hidden game still costs, and the tune goes on from where
+// it stopped.
+enum { HELD_EVENTS_MAX = 256 };
+
+static bool endsHiddenWait(const SDL_Event &e)
+{
+    // Of the keys only the quit keys reach the queue (keepEvent).
+    return e.type == SDL_QUIT || e.type == SDL_KEYDOWN;
+}
+
+static void waitWhileHidden()
+{
+    static SDL_Event held[HELD_EVENTS_MAX];
+    int heldCount = 0;
+    bool ended = false;
+    if (sdl.audio)
+        SDL_PauseAudioDevice(sdl.audio, 1);
+    while (!ended && !sdl.closeRequested && sdl.window && !platWindowVisible()) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 250))
+            continue;
+        do {
+            ended |= endsHiddenWait(e);
+            if (heldCount < HELD_EVENTS_MAX)
+                held[heldCount++] = e;
+        } while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
+        applyFullscreenToggle();
+    }
+    SDL_PeepEvents(held, heldCount, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (sdl.audio)
+        SDL_PauseAudioDevice(sdl.audio, 0);
+    pacingRestart(sdl.pacing);
+}
+
+// ============================================================================
 // platPaceFrame: one game step every 1/85 s whatever the display's refresh
 // ============================================================================
 void platPaceFrame()
 {
+    if (sdl.window && !platWindowVisible())
+        waitWhileHidden();
     waitUntil(pacingNextStep(sdl.pacing, platSeconds()));
     sdl.pacedSincePresent = true;
 }
@@ -569,8 +666,15 @@ uint32_t platTicks()
 
 double platSeconds()
 {
+#if defined(__linux__)
+    // The clock the pacing's sleeps wait on.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+#else
     static Uint64 frequency = SDL_GetPerformanceFrequency();
     return (double)SDL_GetPerformanceCounter() / (double)frequency;
+#endif
 }
 
 // ============================================================================

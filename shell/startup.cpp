@@ -77,6 +77,19 @@ static void stopMusicAndKit()
     soundClose();
 }
 
+// Start-up leaves the title's world loaded, and nothing touches it before the
+// first title: the flow's first load of that world would read every picture
+// again behind a second loading text.
+static bool startupWorldUntouched;
+
+static void loadWorldOfTheFlow(int theme)
+{
+    bool alreadyThere = startupWorldUntouched && theme == loadedWorldTheme;
+    startupWorldUntouched = false;
+    if (!alreadyThere)
+        loadWorldGraphics(theme);
+}
+
 // The flow's screens and what follows a game over
 void connectScreens()
 {
@@ -84,7 +97,7 @@ void connectScreens()
     flowHooks.playDemo = playDemo;
     flowHooks.playStage = playStage;
     flowHooks.hallOfFame = runHallOfFame;
-    flowHooks.loadWorld = loadWorldGraphics;
+    flowHooks.loadWorld = loadWorldOfTheFlow;
     flowHooks.practiceAgain = askPracticeAgain;
     installExitHandlers();
     afterGameOver = runHallOfFame;
@@ -148,6 +161,7 @@ int gameMain()
         return 0;
     shell.windowExists = true;
     loadStartupGraphics();
+    startupWorldUntouched = true;
     initInput();
     startSoundKit();
     loadSoundEffects();

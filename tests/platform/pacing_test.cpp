@@ -113,6 +113,20 @@ TEST(FramePacing, ASlowPresentCostsPicturesNotSpeed)
     }
 }
 
+TEST(FramePacing, ALateWakeUpOnABusyMachineIsCaughtUpNotLost)
+{
+    FramePacing p = framePacing(85, 0);
+    double start = 5.0, now = start;
+    int steps = 0;
+    for (; steps < 85 * 4; steps++) {
+        double begin = pacingNextStep(p, now);
+        now = std::max(now, begin) + 0.0005;
+        if (steps % 85 == 40)
+            now += 0.165;   // woken this late, as measured beside busy loops
+    }
+    EXPECT_NEAR(steps / (p.stepTime - start + 1.0 / 85), 85.0, 85.0 * 0.002);
+}
+
 TEST(FramePacing, AStallStartsTheScheduleAfreshInsteadOfRacing)
 {
     FramePacing p = framePacing(85, 0);
@@ -122,6 +136,12 @@ TEST(FramePacing, AStallStartsTheScheduleAfreshInsteadOfRacing)
     now += 2.0;   // a world loaded
     EXPECT_EQ(pacingNextStep(p, now), now);
     EXPECT_TRUE(pacingShouldPresent(p, now));
+    // A pause shorter than a stall (a window shown again soon) owes no steps either.
+    EXPECT_NEAR(pacingNextStep(p, now + 0.001), now + 1.0 / 85, 1e-12);
+    now += 0.05;
+    pacingRestart(p);
+    EXPECT_EQ(pacingNextStep(p, now), now);
+    EXPECT_NEAR(pacingNextStep(p, now + 0.001), now + 1.0 / 85, 1e-12);
 }
 
 // A slower game speed is the same steps, fewer a second, on every display.

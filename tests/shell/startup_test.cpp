@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <unistd.h>
 #include "core/exit_paths.h"
+#include <vector>
+#include "display/world.h"
+#include "shell/game_flow.h"
 #include <filesystem>
 #include "frontend/samples.h"
 #include "shell_fixture.h"
@@ -65,6 +68,29 @@ TEST_F(ShellTest, GameFlowRunsOnceWhenActiveThenTheProgramEnds)
     EXPECT_EQ(shell.destroyCount, 1);          // exactly one window destruction
     EXPECT_EQ(headless.windowsClosed, 1);      // the display went once though shutdown ran twice
     EXPECT_GE(shell.shutdownCount, 2);
+}
+
+// Presents of the loading texts, per load the flow asks for.
+static std::vector<int> loadingPresents;
+
+static void flowThatChangesWorlds()
+{
+    for (int theme : {3, 0, 3}) {
+        int before = headless.framesPresented;
+        flowHooks.loadWorld(theme);
+        loadingPresents.push_back(headless.framesPresented - before);
+    }
+}
+
+TEST_F(ShellTest, TheTitlesWorldIsLoadedOnceAtStartUpThenOnEveryReturn)
+{
+    loadingPresents.clear();
+    headlessPushEvent(PLAT_EV_ACTIVATE, 1);
+    shell.gameFlow = flowThatChangesWorlds;
+    EXPECT_EQ(gameMain(), 0);
+    // One present for the loading text: the dots of a load this quick are not shown.
+    EXPECT_EQ(loadingPresents, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(loadedWorldTheme, 3);
 }
 
 TEST_F(ShellTest, InactiveGameRunsNoFlow)

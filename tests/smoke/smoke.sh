@@ -236,6 +236,41 @@ full_screen_and_back)
   wait_exit $game_pid 10
   [ "$status" = 0 ] || fail "status after the close request: $status"
   ;;
+hidden_window_waits)
+  # Unmapped, the game waits for its window to show again: it goes on once it
+  # is shown, and a close request or F12 still ends it while it is hidden.
+  unmapped() { xwininfo -id "$win" 2>/dev/null | grep -q 'IsUnMapped'; }
+  hide() {
+    xdotool windowunmap "$win"
+    for _ in $(seq 50); do unmapped && return 0; sleep 0.1; done
+    return 1
+  }
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
+  hide || fail "the window did not unmap"
+  sleep 1
+  xdotool windowmap "$win"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the title did not go on once shown again: $(cat "$work/err")"
+  hide || fail "the window did not unmap again"
+  # The keyboard's focus went with the window: F12 is sent to it directly.
+  xdotool key --window "$win" F12
+  wait_exit $game_pid 10
+  [ "$status" = 0 ] || fail "status after F12 while hidden: $status; stderr: $(tail -n 3 "$work/err")"
+
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window the second time"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the title never read the keys the second time: $(cat "$work/err")"
+  hide || fail "the window did not unmap the second time"
+  kill -TERM $game_pid
+  wait_exit $game_pid 10
+  [ "$status" = 0 ] || fail "status after the close request while hidden: $status"
+  ;;
 manipulated_table_box_ends_on_sigterm)
   # Found before the game window opens: the box still comes, and a SIGTERM
   # while it waits ends the game at once with the fatal status.
