@@ -41,7 +41,7 @@ struct SoundKit {
     LoadedModule modules[SOUND_MAX_MODULES];
     int requestedModule;    // module handle the game last started and has not stopped, 0 = none
     std::vector<FreedModule> freedModules;
-    bool queueFullReported;
+    bool effectsDroppedReported, stopsLostReported;   // each said once on standard error
 
     // --- between the two ------------------------------------------------------
     SoundCommandQueue commands;
