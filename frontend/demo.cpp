@@ -58,7 +58,7 @@ void playDemo(const char *name)
     game.demoMode = 2;
     loadWorldGraphics(game.worldTheme);
     startWorldMusic(game.worldTheme, MusicMoment::GameOrDemoStart);
-    game.timeLeft = 69;
+    game.timeLeft = STAGE_TIME;
     if (game.stage >= 1 && game.stage <= 19)
         playStage(game.stage);
     stopAndFreeMusic();

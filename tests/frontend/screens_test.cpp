@@ -393,7 +393,7 @@ TEST_F(ScreensTest, EachAttemptOverwritesTheRecording)
                 keys[DIK_ESCAPE] = 0x80;
         };
         game.stage = 1;
-        game.timeLeft = 69;
+        game.timeLeft = STAGE_TIME;
         int shown = headless.framesPresented;
         EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
         int attemptFrames = headless.framesPresented - shown;

@@ -271,8 +271,6 @@ int main(int argc, char **argv)
         }
     }
 
-    buildTileClassTable();
-    buildBounceTable();
     if (report && app.count("--where")) {
         // where the shifted replays of each solution are lost at the given tolerance
         for (int stage : stages) {
