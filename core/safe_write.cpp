@@ -14,6 +14,7 @@ static bool failWith(std::string *error, const std::string &what, int code)
 {
     if (error)
         *error = what + ": " + strerror(code);
+    errno = code;
     return false;
 }
 
