@@ -188,6 +188,23 @@ manipulated_table_box_ends_on_sigterm)
   [ "$status" = 1 ] || fail "status after SIGTERM during the box: $status"
   grep -q 'manipulated!$' "$work/err" || fail "stderr: $(od -c "$work/err" | tail -n 8)"
   ;;
+display_refused_at_the_second_look)
+  # The display answers the game's first look and refuses the window's own
+  # connection: SDL would fall back to its offscreen driver and the game would
+  # wait, windowless, for ever. It must end with the no-display message and 1.
+  flaky=$((display + 1))
+  while [ -e /tmp/.X11-unix/X$flaky ] || [ -e /tmp/.X$flaky-lock ]; do flaky=$((flaky + 1)); done
+  python3 "$(dirname "$0")/flaky_display.py" "$display" "$flaky" >"$work/flaky" 2>&1 &
+  flaky_pid=$!
+  for _ in $(seq 100); do grep -q ready "$work/flaky" && break; sleep 0.1; done
+  DISPLAY=:$flaky setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  wait_exit $game_pid 20
+  kill "$flaky_pid" 2>/dev/null
+  grep -q refused "$work/flaky" || fail "the display refused nothing: $(cat "$work/flaky")"
+  [ "$status" = 1 ] || fail "status with the display gone at the second look: $status"
+  grep -q "no display to show the game on" "$work/err" || fail "stderr: $(cat "$work/err")"
+  ;;
 *)
   fail "unknown case $case_name"
   ;;
