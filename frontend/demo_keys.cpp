@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "core/safe_write.h"
 #include "frontend/level_loop.h"
+#include "frontend/notice.h"
 #include "gameplay/input.h"
 
 static FILE *playbackFile;
@@ -60,7 +61,9 @@ void closeDemoFile()
         return;
     recording = false;
     std::string error;
-    if (!writeFileAtomically(recordingPath, recorded, &error))
+    if (!writeFileAtomically(recordingPath, recorded, &error)) {
         fprintf(stderr, "The demo could not be saved: %s\n", error.c_str());
+        showNotice("THE DEMO COULD NOT BE SAVED");
+    }
     recorded.clear();
 }

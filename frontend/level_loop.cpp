@@ -13,6 +13,7 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
+#include "frontend/notice.h"
 #include "frontend/samples.h"
 #include "frontend/version_label.h"
 #include "gameplay/enemies.h"
@@ -103,6 +104,7 @@ void drawLevelFrame(const StageState &s)
     drawLevelScene(s);
     lockFrameBuffer();
     drawHud(s.game);
+    drawNotice();
     if (s.game.statsVisible)
         drawStatistics();
     unlockFrameBuffer();
@@ -241,8 +243,8 @@ static bool runLevelFrame(StageState &s)
     readInput();
     escapeStage(s, stageKeysFrom(keyState));   // the player's own Escape, also during a demo
     demoHook();
-    if (keyDown(DIK_MULTIPLY))
-        saveScreenshot();
+    if (keyDown(DIK_MULTIPLY) && !saveScreenshot())
+        showNotice(SCREENSHOT_NOT_SAVED);
     StageEvents events = stepStage(s, stageKeysFrom(keyState));
     playStageEffects(events);
     if (events.outcome == StepOutcome::ExitReached)
