@@ -52,8 +52,12 @@ static bool playGame()
         bool completed = false;
         if (game.stage >= 1 && game.stage <= STAGE_COUNT) {
             LevelResult result = flowHooks.playStage(game.stage);
-            if (result == LevelResult::Escaped)
+            // F12 pressed in the stage is taken when the stage is left, also by Escape.
+            if (result == LevelResult::Escaped) {
+                if (!pumpMessages())
+                    return false;
                 break;
+            }
             if (result == LevelResult::LifeLost) {
                 game.powerLevel = 0;
                 game.lives -= 1;

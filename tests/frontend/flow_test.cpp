@@ -193,6 +193,22 @@ TEST_F(FlowTest, WindowClosedBetweenAttemptsEndsTheFlow)
     EXPECT_EQ(callsOf(SOUND_CALL_CLOSE), 1);
 }
 
+TEST_F(FlowTest, F12InAStageLeftByEscapeEndsTheFlow)
+{
+    headless.windowOpen = true;
+    shell = Shell{};
+    markWindowClosed(false);
+    shell.windowExists = true;
+    flowHooks.playStage = [](int) -> LevelResult {
+        headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 during the stage
+        return LevelResult::Escaped;
+    };
+    script.titleResults = {0, 255};
+    runGameFlow();
+    EXPECT_TRUE(windowClosed());
+    EXPECT_EQ(script.titleCalls, 1u);
+}
+
 TEST_F(FlowTest, WithTheC64PlayerTheWorldsChooseSubtunesAndNoModules)
 {
     static std::vector<int> subtunes;

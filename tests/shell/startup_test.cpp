@@ -67,6 +67,23 @@ TEST_F(ShellTest, GameFlowRunsOnceWhenActiveThenTheProgramEnds)
     EXPECT_GE(shell.shutdownCount, 2);
 }
 
+// F12 taken between attempts destroys the window while the flow still runs;
+// when the flow then ends, so does the program, whatever the window system
+// still has queued (a queue that never empties kept it alive, windowless).
+TEST_F(ShellTest, TheProgramEndsWithTheFlowWhateverIsStillQueued)
+{
+    headlessPushEvent(PLAT_EV_ACTIVATE, 1);
+    shell.gameFlow = [] {
+        headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 during the stage
+        EXPECT_FALSE(pumpMessages());
+        for (int i = 0; i < 20; i++)
+            headlessPushEvent(PLAT_EV_ACTIVATE, i % 2);
+    };
+    EXPECT_EQ(gameMain(), 0);
+    EXPECT_EQ(shell.destroyCount, 1);
+    EXPECT_GT(headless.eventCount, 0) << "the main loop waited for the queue after the flow";
+}
+
 TEST_F(ShellTest, InactiveGameRunsNoFlow)
 {
     flowRuns = 0;

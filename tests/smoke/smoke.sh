@@ -98,6 +98,21 @@ starts_and_ends_on_f12)
   wait_exit $game_pid 3
   [ "$status" = 0 ] || fail "status after F12 on the title: $status; stderr: $(tail -n 3 "$work/err")"
   ;;
+f12_in_a_stage_left_by_escape)
+  # F12 in a stage is taken when the stage is left: Escape leaves it, and the
+  # game ends there instead of waiting to end a later game.
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
+  hold_key 1
+  wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
+  hold_key F12
+  hold_key Escape
+  wait_exit $game_pid 10
+  [ "$status" = 0 ] || fail "status after F12 and Escape in a stage: $status; stderr: $(tail -n 3 "$work/err")"
+  ;;
 no_audio_device)
   # A sound device that cannot open: the game goes on without sound.
   SDL_AUDIODRIVER=alsa AUDIODEV=hw:97,0 setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
