@@ -14,6 +14,7 @@
 #include "tools/karvo-playtest/report.h"
 #include "tools/karvo-playtest/robust.h"
 #include "tools/karvo-playtest/search.h"
+#include "tools/karvo-playtest/stage_view.h"
 #include "tools/karvo-replay/replay.h"
 
 // Plays the written demo as karvo-replay would: a fresh run with the variant's start.
@@ -32,14 +33,6 @@ static ReplayResult replayDemo(const std::string &path, int stage, const StartVa
         r.result = -1;
     }
     return r;
-}
-
-// The tally has counted the time away by the end of a replay; the time left at
-// the exit follows from the frames: one unit goes on the first frame and every 85th.
-static int timeLeftAtExit(long frames)
-{
-    long played = frames - 1;   // the frame that touches the exit ends before the clock
-    return std::max(0, 69 - (int)((played + 84) / 85));
 }
 
 // "P:R" pairs: power level and numbers drawn from the level generator.
@@ -343,7 +336,7 @@ int main(int argc, char **argv)
         if (!writePlan(stage, path, r.keys))
             return 1;
         // the written file must play to the exit from every start it was searched for
-        int worstTime = 69;
+        int worstTime = STAGE_TIME;
         bool proven = true;
         for (const StartVariant &v : options.variants) {
             ReplayResult check = replayDemo(path, stage, v);
