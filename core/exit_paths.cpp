@@ -12,7 +12,7 @@ void setExitHandlers(const ExitHandlers &h)
     handlers = h;
 }
 
-std::string terminalText(const char *text)
+std::string lineFeedText(const char *text)
 {
     std::string lines;
     for (const char *p = text; *p; p++) {
@@ -24,6 +24,12 @@ std::string terminalText(const char *text)
             lines += *p;
         }
     }
+    return lines;
+}
+
+std::string terminalText(const char *text)
+{
+    std::string lines = lineFeedText(text);
     if (lines.empty() || lines.back() != '\n')
         lines += '\n';
     return lines;

@@ -13,8 +13,10 @@ void setExitHandlers(const ExitHandlers &handlers);
 
 [[noreturn]] void fatalError(const char *text);   // report, then exit status 1
 
-// A box text for a terminal: its CR LF and lone CR line breaks as new lines,
-// which a terminal would otherwise use to write over the line before.
+// A box text with its CR LF and lone CR line breaks as plain line feeds: a
+// terminal would write over the line before, SDL's box would draw them as boxes.
+std::string lineFeedText(const char *text);
+// The same for a terminal, ending in a line feed.
 std::string terminalText(const char *text);
 [[noreturn]] void endGameNow();   // exit status 0 at once
 

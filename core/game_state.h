@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// Time units on the clock at the start of every attempt; one goes every 85 steps.
+enum : int32_t { STAGE_TIME = 69 };
+
 struct Game {
     int32_t score;   // points of the running game
     int32_t gemCount;   // gems and bonus blocks since the last death ("BONUS")

@@ -34,7 +34,7 @@ std::string resolveDataPath(const char *written)
     std::string component;
     bool absolute = name[0] == '/' || name[0] == '\\';
     if (absolute)
-        path = "/";
+        path.push_back('/');   // not = "/": GCC 12 at -O3 warns of a false overlap there
     for (const char *p = name;; p++) {
         if (*p == '\\' || *p == '/' || *p == 0) {
             if (!component.empty()) {

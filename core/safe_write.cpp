@@ -26,6 +26,7 @@ static bool failWith(std::string *error, const std::string &what, int code)
 {
     if (error)
         *error = code ? what + ": " + strerror(code) : what;
+    errno = code;
     return false;
 }
 

@@ -12,7 +12,7 @@
 // through (the file it names is replaced, the link stays); a file that is
 // there keeps its mode, and its owner and group where the writer may set them.
 // A folder, a device or a FIFO in the target's place is refused. False (and
-// the old file untouched) on any failure, with the reason in `error` when given.
+// the old file untouched) on any failure, with the reason in `error` when given and its code left in errno.
 bool writeFileAtomically(const std::string &path, const void *data, size_t size, std::string *error = nullptr);
 bool writeFileAtomically(const std::string &path, const std::string &bytes, std::string *error = nullptr);
 bool writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error = nullptr);

@@ -1,6 +1,8 @@
 // The display core: the frame buffer in ordinary memory, its pixel format,
 // and handing finished frames to the platform's window.
 #include "display/display.h"
+#include <cstdio>
+#include <cstdlib>
 #include "display/overlay_notice.h"
 #include <cstring>
 #include "core/exit_paths.h"
@@ -21,6 +23,12 @@ bool setupDisplay(bool windowed)
         return false;
     if (result == PLAT_OPEN_NO_MODE)
         fatalError("Fatal error:\r\nNo compatible graphics-mode found!");
+    if (result == PLAT_OPEN_NO_DISPLAY) {
+        // Nothing could show a box: the terminal hears it, and the run is a failure.
+        fputs("KarvoWorlds: no display to show the game on: the display stopped answering and SDL fell back "
+              "to a video driver that shows nothing\n", stderr);
+        exit(1);
+    }
     display.displayObject = true;
     display.primary = true;
     lockFrameBuffer();

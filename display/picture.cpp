@@ -153,7 +153,7 @@ void loadStartupPictures()
 }
 
 // Writes the play field as the player sees it, bottom row first, 1-5-5-5.
-void saveScreenshot()
+bool saveScreenshot()
 {
     PixelLayout layout = readPixelLayout();
     int redOut = layout.redShift + (layout.redWidth == 6);
@@ -183,8 +183,11 @@ void saveScreenshot()
     std::string error;
     if (writeFileAtomically("DUMP.TGA", file, sizeof file, &error)) {
         failureTold = false;
-    } else if (!failureTold) {
+        return true;
+    }
+    if (!failureTold) {
         fprintf(stderr, "The screenshot could not be saved: %s\n", error.c_str());
         failureTold = true;
     }
+    return false;
 }

@@ -25,8 +25,8 @@ void loadPicture(const char *path, int pixelCount, uint16_t *destination);
 void loadStartupPictures();
 
 // Writes "DUMP.TGA" from the play field as shown; when it cannot be written the
-// old file stays and stderr says why (once until a save works again).
-void saveScreenshot();
+// old file stays, stderr says why (once until a save works again) and it is false.
+bool saveScreenshot();
 
 // Converts one stored TGA value (1-5-5-5) to a pixel of the given layout.
 struct PixelLayout;

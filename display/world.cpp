@@ -119,8 +119,6 @@ void loadWorldGraphics(int theme)
     }
     backgroundFrame = 0;
     cutOutFrames();
-    buildTileClassTable();
-    buildBounceTable();
 }
 
 // Copies a w x h rectangle at (x, y) of a 320-wide sheet, optionally mirrored.

@@ -50,8 +50,9 @@ void playDemo(const char *name)
     game.demoMode = 2;
     loadWorldGraphics(game.worldTheme);
     startWorldMusic(game.worldTheme, MusicMoment::GameOrDemoStart);
-    game.timeLeft = 69;
-    playStage(game.stage);
+    game.timeLeft = STAGE_TIME;
+    if (game.stage >= 1 && game.stage <= 19)
+        playStage(game.stage);
     stopAndFreeMusic();
     game.stage = 1;
     game.demoMode = 0;

@@ -9,6 +9,7 @@
 #include "core/safe_write.h"
 #include "frontend/demo_file.h"
 #include "frontend/level_loop.h"
+#include "frontend/notice.h"
 #include "gameplay/input.h"
 
 static DemoFile playback;   // keys of the demo being played
@@ -59,7 +60,9 @@ void closeDemoFile()
         return;
     recording = false;
     std::string error;
-    if (!writeFileAtomically(recordingPath, recorded, &error))
+    if (!writeFileAtomically(recordingPath, recorded, &error)) {
         fprintf(stderr, "The demo could not be saved: %s\n", error.c_str());
+        showNotice("THE DEMO COULD NOT BE SAVED");
+    }
     recorded.clear();
 }

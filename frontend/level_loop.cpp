@@ -13,6 +13,7 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
+#include "frontend/notice.h"
 #include "frontend/pause_screen.h"
 #include "frontend/samples.h"
 #include "frontend/version_label.h"
@@ -104,6 +105,7 @@ void drawLevelFrame(const StageState &s)
     drawLevelScene(s);
     lockFrameBuffer();
     drawHud(s.game);
+    drawNotice();
     if (s.game.statsVisible)
         drawStatistics();
     unlockFrameBuffer();
@@ -246,8 +248,8 @@ static bool runLevelFrame(StageState &s)
         return false;
     escapeStage(s, stageKeysFrom(keyState));   // the player's own Escape, also during a demo
     demoHook();
-    if (keyDown(DIK_MULTIPLY))
-        saveScreenshot();
+    if (keyDown(DIK_MULTIPLY) && !saveScreenshot())
+        showNotice(SCREENSHOT_NOT_SAVED);
     StageEvents events = stepStage(s, stageKeysFrom(keyState));
     playStageEffects(events);
     if (events.outcome == StepOutcome::ExitReached)

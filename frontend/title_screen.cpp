@@ -13,6 +13,7 @@
 #include "frontend/demo.h"
 #include "frontend/highscores.h"
 #include "frontend/level_loop.h"
+#include "frontend/notice.h"
 #include "frontend/samples.h"
 #include "frontend/version_label.h"
 #include "gameplay/input.h"
@@ -80,6 +81,7 @@ static void drawTitleTexts()
         snprintf(line, sizeof line, "FILE: %s", game.demoPath);
         drawText(line, 20, 219, textColour);
     }
+    drawNotice();
     if (titleScreen.noticeFrames > 0 && titleScreen.noticeDamaged) {
         drawText("DEMO-FILE RECORD.DMO IS DAMAGED -", -255, 180, textColour);
         drawText("PLEASE RECORD A DEMO AGAIN!", -255, 189, textColour);
@@ -160,8 +162,8 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
 
         copyFieldToBackBuffer();
         readInput();
-        if (keyDown(DIK_MULTIPLY))
-            saveScreenshot();
+        if (keyDown(DIK_MULTIPLY) && !saveScreenshot())
+            showNotice(SCREENSHOT_NOT_SAVED);
         if (keyDown(chordKeys[0]) && keyDown(chordKeys[1]) && keyDown(chordKeys[2])) {
             game.cheatMode = true;
             soundPlaySample(sampleUpgrade, 28, 255, 8000, 64, 0);

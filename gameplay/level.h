@@ -2,6 +2,7 @@
 // inside it, the enemy records and the object lists cut out of the map.
 #pragma once
 #include <cstdint>
+#include "gameplay/tile_classes.h"
 
 enum : int32_t {
     LEVEL_BUFFER_SIZE = 20000,
@@ -15,11 +16,7 @@ enum : int32_t {
     MAX_LEDGES = 512,
     FLYING_GEM_SLOTS = 16,
     PATTERN_SCAN_END = 10000,   // the object scan looks at map offsets 0..10000
-    END_MARKER_TILE = 255,   // in row 0: scrolling stops; anywhere: an exit tile
 };
-
-// What a tile means to movement; the values are the stored ones.
-enum class TileClass : int32_t { Solid = 1, Free = 2, Deadly = 3, Exit = 5 };
 
 // Movement rule of an enemy record.
 enum { MODE_BOUNCER = 0, MODE_WALKER = 1, MODE_FLYER = 2, MODE_POWER_UP = 3 };
@@ -74,13 +71,6 @@ struct Level {
     FlyingGem flyingGems[FLYING_GEM_SLOTS];
 };
 
-extern TileClass tileClassTable[256];
-extern int32_t bounceTable[320];
-
-// Fills tileClassTable; the same for every world.
-void buildTileClassTable();
-// Fills bounceTable with the bouncers' hop curve.
-void buildBounceTable();
 // Next number of the level set-up's generator (0..32767). The generator is never
 // seeded: it starts at 1 with the program and runs on across the title and the stages.
 int32_t nextLevelRandom(uint32_t &state);

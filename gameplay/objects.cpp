@@ -1,22 +1,23 @@
 // Gems, bonus blocks, bricks and crumbling ledges: what the player collects
 // and breaks, the objects' animation, the flying gems, scores and extra lives.
 #include "gameplay/objects.h"
+#include "gameplay/contact.h"
 #include "gameplay/enemies.h"
 
 // Every 100th gem or bonus block gives a life.
-static void extraLifeForGem(Game &game)
+static void extraLifeForGem(Game &figures)
 {
-    if (game.nextLifeAt != 0 && game.gemCount % game.nextLifeAt == 0) {
-        game.lives += 1;
-        game.nextLifeAt += 100;
+    if (figures.nextLifeAt != 0 && figures.gemCount % figures.nextLifeAt == 0) {
+        figures.lives += 1;
+        figures.nextLifeAt += 100;
     }
 }
 
-static void extraLifeForBonusBlock(Game &game)
+static void extraLifeForBonusBlock(Game &figures)
 {
-    if (game.gemCount % 100 == 0) {
-        game.lives += 1;
-        game.nextLifeAt += 100;
+    if (figures.gemCount % 100 == 0) {
+        figures.lives += 1;
+        figures.nextLifeAt += 100;
     }
 }
 
@@ -35,17 +36,19 @@ static int launchFlyingGem(Level &level, const MapObject &block)
     return -1;
 }
 
+constexpr int32_t POWER_UP_WIDTH = 24, POWER_UP_HEIGHT = 18;
+
 // The power-up item stands on the block, 8 pixels in, and walks off to the right.
 static void releasePowerUp(Level &level, const MapObject &block)
 {
     EnemyRecord item{};
     item.x = block.x + 8;
-    item.y = block.y - 18;
+    item.y = block.y - POWER_UP_HEIGHT;
     item.dx = 0.6;
     item.dy = 0;
     item.frame = 0;
-    item.width = 24;
-    item.height = 18;
+    item.width = POWER_UP_WIDTH;
+    item.height = POWER_UP_HEIGHT;
     item.stompable = 0;
     item.mode = MODE_POWER_UP;
     item.type = 7;
@@ -58,17 +61,17 @@ static void releasePowerUp(Level &level, const MapObject &block)
 void collectAndHit(StageState &st)
 {
     Level &level = st.level;
-    Game &game = st.game;
+    Game &figures = st.game;
     const double scrollX = st.camera.scrollX;
     double X = st.player.playerX, Y = st.player.playerY;
     for (int i = 0; i < level.numGems; i++) {
         MapObject &o = level.gems[i];
         double s = o.x - scrollX;
-        if (o.state < 255 && X - 16 <= s && s <= X + 18 && Y - 10 <= o.y && o.y <= Y + 26) {
-            game.score += 40;
-            game.gemCount += 1;
+        if (o.state < 255 && inSpan(s, X, GEM_TOUCH_X) && inSpan(o.y, Y, GEM_TOUCH_Y)) {
+            figures.score += 40;
+            figures.gemCount += 1;
             o.state = 255;
-            extraLifeForGem(game);
+            extraLifeForGem(figures);
             playEffect(st, EFFECT_STAR, 29, 12000);
         }
     }
@@ -77,11 +80,11 @@ void collectAndHit(StageState &st)
         for (int i = nearBlocks.runs[r].first; i < nearBlocks.runs[r].end; i++) {
             MapObject &o = level.bonusBlocks[i];
             double s = o.x - scrollX;
-            if (o.state < 10 && X - 24 <= s && s <= X + 18 && Y - 14 <= o.y && o.y <= Y + 12 && st.player.playerDy <= 0) {
-                game.score += 90;
-                game.gemCount += 1;
+            if (o.state < 10 && inSpan(s, X, BLOCK_HIT_X) && inSpan(o.y, Y, BLOCK_HIT_Y) && st.player.playerDy <= 0) {
+                figures.score += 90;
+                figures.gemCount += 1;
                 o.state = 10;
-                extraLifeForBonusBlock(game);
+                extraLifeForBonusBlock(figures);
                 playEffect(st, EFFECT_STAR, 29, 12000);
                 launchFlyingGem(level, o);
                 if (o.flag == 1)
@@ -89,15 +92,15 @@ void collectAndHit(StageState &st)
             }
         }
     }
-    if (game.powerLevel <= 0)
+    if (figures.powerLevel <= 0)
         return;
     IndexRange near = bricksNear(level, X + scrollX, 32);
     for (int i = near.first; i < near.end; i++) {
         MapObject &o = level.bricks[i];
         double s = o.x - scrollX;
-        if (o.state == 0 && X - 16 <= s && s <= X + 16 && o.y + 8 <= Y && Y <= o.y + 16 && st.player.playerDy <= 0) {
+        if (o.state == 0 && inSpan(s, X, BRICK_SMASH_X) && inSpan(Y, o.y, BRICK_SMASH_Y) && st.player.playerDy <= 0) {
             o.state = 1;
-            game.score += 40;
+            figures.score += 40;
             playEffect(st, EFFECT_CRUMBLE, 28, 3000);
         }
     }

@@ -1,6 +1,7 @@
 // Player movement: the four probes, the solid objects, speed, jumps, gravity,
 // the camera and the sprite frame.
 #include "gameplay/player.h"
+#include "gameplay/contact.h"
 
 // Strongest class of a group of cells: solid, then deadly, then exit.
 static TileClass strongestClass(const Level &level, const int32_t *offsets, int count, bool exitCounts)
@@ -72,9 +73,9 @@ static int32_t cameraTileOffset(const StageState &s)
 static void probeBlockTopAndBottom(Player &player, const MapObject &o, double s)
 {
     double X = player.playerX, Y = player.playerY;
-    if (s - 18 <= X && X <= s + 18 && Y + 20 <= o.y && o.y <= Y + 24)
+    if (inSpan(X, s, STAND_ON_BLOCK_X) && inSpan(o.y, Y, TOP_UNDER_FEET_Y))
         player.belowClass = TileClass::Solid;
-    if (s - 17 <= X && X <= s + 18 && o.y <= Y && Y <= o.y + 12)
+    if (inSpan(X, s, HEAD_UNDER_BLOCK_X) && inSpan(Y, o.y, HEAD_UNDER_BLOCK_Y))
         player.aboveClass = TileClass::Solid;
 }
 
@@ -82,7 +83,7 @@ static void probeBlockTopAndBottom(Player &player, const MapObject &o, double s)
 static bool ledgeUnderfoot(const Player &player, const MapObject &o, double s)
 {
     double X = player.playerX, Y = player.playerY;
-    return o.state < 5 && s - 18 <= X && X <= s + 10 && Y + 20 <= o.y && o.y <= Y + 24;
+    return o.state < 5 && inSpan(X, s, STAND_ON_LEDGE_X) && inSpan(o.y, Y, TOP_UNDER_FEET_Y);
 }
 
 // The solid objects override the map probes.
@@ -99,9 +100,9 @@ static void probeObjects(StageState &st)
             continue;
         double s = o.x - scrollX;
         probeBlockTopAndBottom(player, o, s);
-        if (s - 20 <= X && X <= s + 2 && o.y - 22 <= Y && Y <= o.y + 11)
+        if (inSpan(X, s, BRICK_ON_THE_RIGHT_X) && inSpan(Y, o.y, BESIDE_BRICK_Y))
             player.rightClass = TileClass::Solid;
-        if (s + 1 <= X && X <= s + 19 && o.y - 22 <= Y && Y <= o.y + 11)
+        if (inSpan(X, s, BRICK_ON_THE_LEFT_X) && inSpan(Y, o.y, BESIDE_BRICK_Y))
             player.leftClass = TileClass::Solid;
     }
     BonusRanges nearBlocks = bonusBlocksNear(level, X + scrollX, 32);
@@ -110,9 +111,9 @@ static void probeObjects(StageState &st)
             const MapObject &o = level.bonusBlocks[i];
             double s = o.x - scrollX;
             probeBlockTopAndBottom(player, o, s);
-            if (s - 20 <= X && X <= s + 2 && o.y - 23 <= Y && Y <= o.y + 11)
+            if (inSpan(X, s, BLOCK_ON_THE_RIGHT_X) && inSpan(Y, o.y, BESIDE_BLOCK_Y))
                 player.rightClass = TileClass::Solid;
-            if (s <= X && X <= s + 19 && o.y - 23 <= Y && Y <= o.y + 11)
+            if (inSpan(X, s, BLOCK_ON_THE_LEFT_X) && inSpan(Y, o.y, BESIDE_BLOCK_Y))
                 player.leftClass = TileClass::Solid;
         }
     }

@@ -43,8 +43,10 @@ struct PlatKeyChord {
 typedef void (*PlatAudioMix)(int16_t *stereo, int frames, void *user);
 
 // --- window and presentation -------------------------------------------------
-enum { PLAT_OPEN_OK, PLAT_OPEN_NO_WINDOW, PLAT_OPEN_NO_MODE };
-int platOpenWindow(bool windowed);          // PLAT_OPEN_NO_WINDOW: no window; PLAT_OPEN_NO_MODE: no usable video
+enum { PLAT_OPEN_OK, PLAT_OPEN_NO_WINDOW, PLAT_OPEN_NO_MODE, PLAT_OPEN_NO_DISPLAY };
+// PLAT_OPEN_NO_WINDOW: no window; PLAT_OPEN_NO_MODE: no usable video;
+// PLAT_OPEN_NO_DISPLAY: only a video driver that shows nothing
+int platOpenWindow(bool windowed);
 void platChooseWindowed(bool windowed);     // the command line's choice for this run, over the settings
 const char *platNoDisplayReason();          // why no window could be seen, or nullptr when one can
 void platCloseWindow();                     // destroys window, renderer and texture

@@ -157,6 +157,26 @@ static int synchronisedRefreshRate()
     return mode.refresh_rate;
 }
 
+// Without a display SDL falls back to a driver that shows nothing (offscreen, dummy),
+// and the game would wait for ever for a focus that never comes.
+static bool environmentHas(const char *name)
+{
+    const char *value = SDL_getenv(name);
+    return value && *value;
+}
+
+// The driver SDL chose shows nothing; a test may still ask for offscreen by name.
+static bool videoDriverShowsNothing(bool offscreenAllowed)
+{
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || strcmp(driver, "dummy") == 0)
+        return true;
+    if (strcmp(driver, "offscreen") != 0)
+        return false;
+    const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !(offscreenAllowed && asked && SDL_strcasecmp(asked, "offscreen") == 0);
+}
+
 // ============================================================================
 // platOpenWindow: the game window, its renderer and the play-field texture
 // ============================================================================
@@ -168,6 +188,12 @@ int platOpenWindow(bool windowed)
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return PLAT_OPEN_NO_MODE;
+    // The display answered a moment ago but not now: SDL fell back to a driver
+    // that shows nothing, and no window would ever get the focus.
+    if (videoDriverShowsNothing(true)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return PLAT_OPEN_NO_DISPLAY;
+    }
     sdl.videoStarted = true;
     sdl.fullscreen = !windowed;
     // Hidden until its renderer is made: SDL may make the window anew for an
@@ -226,15 +252,6 @@ int platOpenWindow(bool windowed)
 // ============================================================================
 // platNoDisplayReason: no display server, or one SDL cannot reach
 // ============================================================================
-// Without one SDL falls back to a driver that shows nothing, and the game would
-// wait for ever for a focus that never comes. SDL's offscreen driver counts only
-// when SDL_VIDEODRIVER asks for it by name, as a test may.
-static bool environmentHas(const char *name)
-{
-    const char *value = SDL_getenv(name);
-    return value && *value;
-}
-
 const char *platNoDisplayReason()
 {
     static char reason[512];
@@ -247,12 +264,12 @@ const char *platNoDisplayReason()
         return reason;
     }
     const char *driver = SDL_GetCurrentVideoDriver();
-    bool showsNothing = !driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
-    bool offscreenAsked = driver && strcmp(driver, "offscreen") == 0 && driverAsked && SDL_strcasecmp(asked, "offscreen") == 0;
     snprintf(reason, sizeof reason, "no display to show the game on: SDL's video driver '%s' shows nothing",
              driver ? driver : "(none)");
+    // The game itself never runs on the offscreen driver, asked for or not.
+    bool showsNothing = videoDriverShowsNothing(false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return showsNothing && !offscreenAsked ? reason : nullptr;
+    return showsNothing ? reason : nullptr;
 }
 
 // ============================================================================

@@ -3,15 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-
-#ifdef _WIN32
-#include <process.h>
-#define currentProcessId _getpid
-#else
-#include <unistd.h>
-#define currentProcessId getpid
-#endif
+#include "core/safe_write.h"
 
 // Maps a stored rate byte to a radio button; the game plays anything unknown at 44100 Hz.
 int rateChoiceFromByte(int byte)
@@ -68,48 +60,10 @@ SetupSettings loadSettingsOrDefaults(const std::filesystem::path &file, std::str
     return read.value_or(SetupSettings{});
 }
 
-// Writes the bytes to a fresh temporary file beside the target and renames it into place.
+// Written whole or not at all, the way the game writes its own files.
 SaveResult writeSettingsFile(const std::filesystem::path &file, const SetupSettings &settings)
 {
-    const std::string bytes = settingsToBytes(settings);
-    std::filesystem::path temp = file;
-    temp += ".saving-" + std::to_string(currentProcessId());
-
-    std::FILE *out = std::fopen(temp.string().c_str(), "wbx");
-    if (!out && errno == EEXIST) {
-        // Left behind by an earlier run of this same process id; it is ours to replace.
-        std::remove(temp.string().c_str());
-        out = std::fopen(temp.string().c_str(), "wbx");
-    }
-    if (!out)
-        return {false, std::strerror(errno)};
-
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    int writeError = written ? 0 : errno;
-    if (std::fflush(out) != 0 && written) {
-        written = false;
-        writeError = errno;
-    }
-#ifndef _WIN32
-    if (written && fsync(fileno(out)) != 0) {
-        written = false;
-        writeError = errno;
-    }
-#endif
-    if (std::fclose(out) != 0 && written) {
-        written = false;
-        writeError = errno;
-    }
-    if (!written) {
-        std::remove(temp.string().c_str());
-        return {false, std::strerror(writeError ? writeError : EIO)};
-    }
-
-    std::error_code renameError;
-    std::filesystem::rename(temp, file, renameError);
-    if (renameError) {
-        std::remove(temp.string().c_str());
-        return {false, renameError.message()};
-    }
-    return {true, {}};
+    if (writeFileAtomically(file.string(), settingsToBytes(settings)))
+        return {true, {}};
+    return {false, std::strerror(errno)};
 }

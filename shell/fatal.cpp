@@ -49,7 +49,7 @@ void fatalErrorReport(const char *text)
     shutdown();
     fputs(terminalText(text).c_str(), stderr);
     fflush(stderr);
-    platMessageBox("Karvo DirectX Beta", text);
+    platMessageBox("Karvo DirectX Beta", lineFeedText(text).c_str());
     destroyWindow();
 }
 

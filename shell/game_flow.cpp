@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "frontend/demo.h"
 #include "frontend/music.h"
+#include "gameplay/stage_table.h"
 #include "gameplay/input.h"
 #include "gameplay/stage_table.h"
 #include "shell/messages.h"
@@ -15,18 +16,13 @@
 FlowHooks flowHooks;
 int practiceStageFirst;
 
-// The stages that open a new world
+// The world a stage opens when it is made for another world than the stage before it
 int themeOfStage(int stage)
 {
-    switch (stage) {
-    case 4: return 2;
-    case 5: return 1;
-    case 7: return 5;
-    case 10: return 3;
-    case 14: return 2;
-    case 16: return 7;
-    default: return -1;
-    }
+    if (stage < 2 || stage > STAGE_COUNT)
+        return -1;
+    int32_t theme = stageTable[stage].theme;
+    return theme != stageTable[stage - 1].theme ? theme : -1;
 }
 
 int worldOfStage(int stage)
@@ -43,7 +39,7 @@ static void startPracticeAttempt(int stage)
     game.score = 0;
     game.gemCount = 0;
     game.nextLifeAt = 100;
-    game.timeLeft = 69;
+    game.timeLeft = STAGE_TIME;
 }
 
 bool runPractice(int stage)
@@ -82,18 +78,22 @@ static bool playGame()
     // A demo before the game leaves its gems behind; a game starts from none.
     game.gemCount = 0;
     game.nextLifeAt = 100;
-    game.worldTheme = 0;
+    game.worldTheme = stageTable[1].theme;
     bool ended = false;
     flowHooks.loadWorld(game.worldTheme);
     startWorldMusic(game.worldTheme, MusicMoment::GameOrDemoStart);
 
     while (game.lives > 0 && !ended) {
-        game.timeLeft = 69;
+        game.timeLeft = STAGE_TIME;
         bool completed = false;
-        if (game.stage >= 1 && game.stage <= 19) {
+        if (game.stage >= 1 && game.stage <= STAGE_COUNT) {
             LevelResult result = flowHooks.playStage(game.stage);
-            if (result == LevelResult::Escaped)
+            // F12 pressed in the stage is taken when the stage is left, also by Escape.
+            if (result == LevelResult::Escaped) {
+                if (!pumpMessages())
+                    return false;
                 break;
+            }
             if (result == LevelResult::LifeLost) {
                 game.powerLevel = 0;
                 game.lives -= 1;

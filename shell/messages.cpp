@@ -131,13 +131,12 @@ int runMainLoop()
         if (shell.appActive && shell.gameFlow && !shell.flowHasRun) {
             shell.flowHasRun = true;
             shell.gameFlow();
+            // The game is over however the flow ended: nothing left in the
+            // queue may keep the process alive without its window.
             shutdown();
             destroyWindow();
-            continue;
-        }
-        // A window closed while the flow ran: its quit message was taken by the pump.
-        if (shell.flowHasRun && !shell.windowExists)
             return 0;
+        }
         waitMessage();
     }
 }

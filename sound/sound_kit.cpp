@@ -46,10 +46,13 @@ void soundLogClear(bool enabled)
 uint64_t soundSendCommand(const SoundCommand &c, bool essential)
 {
     uint64_t ticket = commandQueuePush(soundKit.commands, c, essential);
-    if (!ticket && !soundKit.queueFullReported) {
-        // Only a stalled audio device lets the queue fill up.
-        fprintf(stderr, "sound: the audio device has stopped taking sound; play and stop calls are lost\n");
-        soundKit.queueFullReported = true;
+    // Only a stalled audio device lets the queue fill up. Effects give way
+    // first; stops and frees have a reserve of their own.
+    bool &reported = essential ? soundKit.stopsLostReported : soundKit.effectsDroppedReported;
+    if (!ticket && !reported) {
+        fprintf(stderr, "sound: the audio device has stopped taking sound; %s\n",
+                essential ? "module stops are lost" : "effects are dropped");
+        reported = true;
     }
     if (!soundKit.deviceOpen)
         mixerApplyCommands();
@@ -167,7 +170,8 @@ void soundClose()
     moduleStreamClose();
     soundDestroyFreedModules(true);
     soundReportRenderError();
-    soundKit.queueFullReported = false;
+    soundKit.effectsDroppedReported = false;
+    soundKit.stopsLostReported = false;
     soundLogCall(SOUND_CALL_CLOSE, nullptr);
 }
 

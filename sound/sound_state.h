@@ -66,10 +66,10 @@ struct SoundKit {
     LoadedModule modules[SOUND_MAX_MODULES];
     int requestedModule;    // module handle the game last started and has not stopped, 0 = none
     std::vector<FreedModule> freedModules;
-    bool queueFullReported;
     bool ratesFullReported;
     int volumes[SOUND_GROUPS] = {100, 100, 100};   // percent, as the player set them
     bool muted;
+    bool effectsDroppedReported, stopsLostReported;   // each said once on standard error
 
     // --- between the two ------------------------------------------------------
     SoundCommandQueue commands;

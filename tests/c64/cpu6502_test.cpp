@@ -157,6 +157,50 @@ TEST_F(Cpu, ArithmeticAndCompareFlags)
     }
 }
 
+// The loads, pulls, transfers and steps set N and Z from the value they leave,
+// whatever the flags were before: each case runs with the opposite flags set.
+TEST_F(Cpu, RegisterResultsSetNegativeAndZero)
+{
+    enum Reg { A, X, Y };
+    struct Case {
+        const char *what;
+        std::initializer_list<int> code;
+        uint8_t a, x, y;
+        Reg reg;
+        uint8_t result;
+    };
+    const Case cases[] = {
+        {"PLA $00", {0x48, 0x68}, 0x00, 0, 0, A, 0x00},   {"PLA $80", {0x48, 0x68}, 0x80, 0, 0, A, 0x80},
+        {"TAX $00", {0xAA}, 0x00, 1, 0, X, 0x00},         {"TAX $80", {0xAA}, 0x80, 1, 0, X, 0x80},
+        {"TAY $00", {0xA8}, 0x00, 0, 1, Y, 0x00},         {"TAY $80", {0xA8}, 0x80, 0, 1, Y, 0x80},
+        {"TXA $00", {0x8A}, 0x01, 0x00, 0, A, 0x00},      {"TXA $80", {0x8A}, 0x01, 0x80, 0, A, 0x80},
+        {"TYA $00", {0x98}, 0x01, 0, 0x00, A, 0x00},      {"TYA $80", {0x98}, 0x01, 0, 0x80, A, 0x80},
+        {"INX to $00", {0xE8}, 0, 0xFF, 0, X, 0x00},      {"INX to $80", {0xE8}, 0, 0x7F, 0, X, 0x80},
+        {"INY to $00", {0xC8}, 0, 0, 0xFF, Y, 0x00},      {"INY to $80", {0xC8}, 0, 0, 0x7F, Y, 0x80},
+        {"DEX to $00", {0xCA}, 0, 0x01, 0, X, 0x00},      {"DEX to $80", {0xCA}, 0, 0x81, 0, X, 0x80},
+        {"DEY to $00", {0x88}, 0, 0, 0x01, Y, 0x00},      {"DEY to $80", {0x88}, 0, 0, 0x81, Y, 0x80},
+        {"LDX #$00", {0xA2, 0x00}, 0, 1, 0, X, 0x00},     {"LDX #$80", {0xA2, 0x80}, 0, 1, 0, X, 0x80},
+        {"LDY #$00", {0xA0, 0x00}, 0, 0, 1, Y, 0x00},     {"LDY #$80", {0xA0, 0x80}, 0, 0, 1, Y, 0x80},
+        {"LDA #$00", {0xA9, 0x00}, 1, 0, 0, A, 0x00},     {"LDA #$80", {0xA9, 0x80}, 1, 0, 0, A, 0x80},
+    };
+    for (const Case &c : cases) {
+        uint8_t wrongFlags = c.result == 0 ? FLAG_N : FLAG_Z;
+        poke(0x70, {wrongFlags, c.a});
+        // LDA $70; PHA; LDA $71; PLP (the wrong flags); the code; PHP; STA $60; STX $62; STY $63; PLA; STA $61
+        poke(0x1000, {0xA5, 0x70, 0x48, 0xA5, 0x71, 0x28});
+        uint16_t at = 0x1006;
+        for (int b : c.code)
+            poke(at++, {b});
+        poke(at, {0x08, 0x85, 0x60, 0x86, 0x62, 0x84, 0x63, 0x68, 0x85, 0x61, 0x60});
+        cpu6502.runRoutine(0x1000, 0, c.x, c.y);
+        const uint8_t registers[3] = {c64Memory.ram[0x60], c64Memory.ram[0x62], c64Memory.ram[0x63]};
+        EXPECT_EQ(registers[c.reg], c.result) << c.what;
+        uint8_t p = c64Memory.ram[0x61];
+        EXPECT_EQ((p & FLAG_Z) != 0, c.result == 0) << c.what;
+        EXPECT_EQ((p & FLAG_N) != 0, c.result == 0x80) << c.what;
+    }
+}
+
 TEST_F(Cpu, StackStopsAtItsEnds)
 {
     cpu6502.a = cpu6502.x = cpu6502.y = 0;

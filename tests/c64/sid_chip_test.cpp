@@ -117,6 +117,28 @@ TEST(SidChip, AttackAndReleaseTakeTheChipsTimes)
     }
 }
 
+// Every rate register against the chip's own table of cycles per envelope step:
+// the first attack step comes exactly one period after the gate, the top 254 periods later.
+TEST(SidChip, EveryRateStepsTheEnvelopeAtTheChipsPeriod)
+{
+    const int chipPeriods[16] = {9, 32, 63, 95, 149, 220, 267, 313, 392, 977, 1954, 3126, 3907, 11720, 19532, 31251};
+    for (int r = 0; r < 16; r++) {
+        SidChip chip;
+        sidChipReset(chip);
+        sidChipWrite(chip, 5, (uint8_t)(r << 4));
+        sidChipWrite(chip, 6, 0xF0);
+        sidChipWrite(chip, 4, 0x21);
+        sidChipClock(chip, chipPeriods[r] - 1);
+        EXPECT_EQ(chip.voices[0].envelope, 0) << "rate " << r;
+        sidChipClock(chip, 1);
+        EXPECT_EQ(chip.voices[0].envelope, 1) << "rate " << r;
+        sidChipClock(chip, 254 * chipPeriods[r] - 1);
+        EXPECT_EQ(chip.voices[0].envelope, 0xFE) << "rate " << r;
+        sidChipClock(chip, 1);
+        EXPECT_EQ(chip.voices[0].envelope, 0xFF) << "rate " << r;
+    }
+}
+
 TEST(SidChip, DecayStopsAtTheSustainLevel)
 {
     SidChip chip;

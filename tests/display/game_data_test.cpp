@@ -72,7 +72,6 @@ TEST(GameData, TheFirstPictureLoadedStartsWithTheKeyAndEveryWorldUsesIt)
             std::vector<uint16_t> sheet = readTga(name);
             SCOPED_TRACE(name);
             EXPECT_FALSE(tileDrawn(sheet, 0));
-            buildTileClassTable();
             // Solid, deadly and exit codes are never invisible.
             for (int t = 1; t < 256; t++)
                 EXPECT_TRUE(tileClassTable[t] == TileClass::Free || tileDrawn(sheet, t)) << "code " << t;

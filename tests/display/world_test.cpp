@@ -134,8 +134,6 @@ TEST(WorldGraphics, AnUnknownWorldLoadsNothingButStillRebuilds)
     loadWorldGraphics(game.worldTheme);   // no files exist here: nothing may be opened
     EXPECT_EQ(backgroundFrame, 0);
     EXPECT_EQ(enemyFrames[40 * 7][0], spriteSheet[32 * 320 + 120]);
-    EXPECT_EQ(bounceTable[6], 13);
-    EXPECT_EQ(tileClassTable[255], TileClass::Exit);
 }
 
 TEST(WorldGraphics, CutOutsComeFromTheirSheetPlaces)
@@ -169,22 +167,4 @@ TEST(WorldGraphics, CutOutsComeFromTheirSheetPlaces)
     EXPECT_EQ(bonusBlockFrames[9][24 * 16 - 1], 0);
     EXPECT_EQ(brickFrames[4][24 * 15 + 23], sheetAt(objectSheet, 96 + 23, 48 + 15));
     EXPECT_EQ(ledgeFrames[5][0], sheetAt(objectSheet, 80, 64));
-}
-
-TEST(WorldGraphics, TablesAfterALoad)
-{
-    ScratchFolder scratch("world-tables");
-    freshDisplay(false);
-    game.worldTheme = 4;
-    loadWorldGraphics(game.worldTheme);
-    struct Case { int code; TileClass cls; };
-    for (Case c : {Case{7, TileClass::Solid}, {8, TileClass::Deadly}, {134, TileClass::Free},
-                   {157, TileClass::Deadly}, {255, TileClass::Exit}, {0, TileClass::Free}, {254, TileClass::Solid}})
-        EXPECT_EQ(tileClassTable[c.code], c.cls) << "code " << c.code;
-    EXPECT_EQ(bounceTable[40], 55);
-    EXPECT_EQ(bounceTable[80], 0);
-    EXPECT_EQ(bounceTable[6], 13);
-    const int first[11] = {0, 2, 4, 6, 8, 10, 13, 15, 17, 19, 21};
-    for (int i = 0; i < 11; i++)
-        EXPECT_EQ(bounceTable[i], first[i]);
 }

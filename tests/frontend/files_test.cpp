@@ -269,7 +269,7 @@ TEST_F(FilesTest, CheckValueWeighsNameScoreAndLevel)
     EXPECT_EQ(computeCheckValue(b), computeCheckValue(a) - 23);
     b = a;
     b.score = -5;                               // no root: a fixed value, no undefined cast
-    EXPECT_EQ(computeCheckValue(b), computeCheckValue(b));
+    EXPECT_EQ(computeCheckValue(b), INT32_MIN);
 }
 
 TEST_F(FilesTest, HighscoreRows)

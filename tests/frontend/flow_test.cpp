@@ -6,6 +6,7 @@
 #include "c64/sid_player.h"
 #include "core/exit_paths.h"
 #include "core/settings.h"
+#include "gameplay/stage_table.h"
 #include "platform/headless.h"
 #include "shell/game_flow.h"
 #include "core/game_state.h"
@@ -106,6 +107,24 @@ TEST_F(FlowTest, TheWholeGameEndsInTheHallOfFameAndBackAtTheTitle)
     EXPECT_EQ(script.stageAtTitle.back(), 1);
 }
 
+TEST_F(FlowTest, EveryStageIsPlayedInTheWorldItIsMadeFor)
+{
+    static std::vector<int> worldAtStage;
+    worldAtStage.assign(STAGE_COUNT + 1, -1);
+    static int loadedWorld;
+    loadedWorld = -1;
+    flowHooks.loadWorld = [](int theme) { loadedWorld = theme; };
+    flowHooks.playStage = [](int stage) -> LevelResult {
+        EXPECT_EQ(loadedWorld, game.worldTheme) << "stage " << stage;
+        worldAtStage.at(stage) = loadedWorld;
+        return LevelResult::Completed;
+    };
+    script.titleResults = {0, 255};
+    runGameFlow();
+    for (int stage = 1; stage <= STAGE_COUNT; stage++)
+        EXPECT_EQ(worldAtStage[stage], stageTable[stage].theme) << "stage " << stage;
+}
+
 TEST_F(FlowTest, LastLifeLostReturnsToTheTitle)
 {
     script.titleResults = {0, 255};
@@ -154,7 +173,7 @@ TEST_F(FlowTest, TimeIsFullAtEveryAttempt)
     };
     script.titleResults = {0, 255};
     runGameFlow();
-    EXPECT_EQ(timeAtStart, (std::vector<int>{69, 69, 69}));
+    EXPECT_EQ(timeAtStart, (std::vector<int>{STAGE_TIME, STAGE_TIME, STAGE_TIME}));
 }
 
 TEST_F(FlowTest, WindowClosedBetweenAttemptsEndsTheFlow)
@@ -172,6 +191,22 @@ TEST_F(FlowTest, WindowClosedBetweenAttemptsEndsTheFlow)
     EXPECT_TRUE(windowClosed());
     EXPECT_EQ(script.titleCalls, 1u);
     EXPECT_EQ(callsOf(SOUND_CALL_CLOSE), 1);
+}
+
+TEST_F(FlowTest, F12InAStageLeftByEscapeEndsTheFlow)
+{
+    headless.windowOpen = true;
+    shell = Shell{};
+    markWindowClosed(false);
+    shell.windowExists = true;
+    flowHooks.playStage = [](int) -> LevelResult {
+        headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 during the stage
+        return LevelResult::Escaped;
+    };
+    script.titleResults = {0, 255};
+    runGameFlow();
+    EXPECT_TRUE(windowClosed());
+    EXPECT_EQ(script.titleCalls, 1u);
 }
 
 TEST_F(FlowTest, WithTheC64PlayerTheWorldsChooseSubtunesAndNoModules)

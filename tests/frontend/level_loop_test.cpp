@@ -24,13 +24,11 @@ protected:
 
     void SetUp() override
     {
-        buildTileClassTable();
-        buildBounceTable();
         game = Game{};
         game.nextLifeAt = 100;
         game.lives = 4;
         game.stage = 1;
-        game.timeLeft = 69;
+        game.timeLeft = STAGE_TIME;
         headlessReset();
         setupDisplay(false);
         initInput();
@@ -80,7 +78,7 @@ TEST_F(PlayLevel, SpaceDuringTheCountWaitsAndEndsTheTallyOnceCounted)
     EXPECT_EQ(game.timeLeft, 0);
     int units = game.score / 40;
     EXPECT_EQ(game.score, 40 * units);
-    EXPECT_EQ(units, 69 - 1 - (ticks.frameTick - 1) / 85);
+    EXPECT_EQ(units, STAGE_TIME - 1 - (ticks.frameTick - 1) / 85);
     // the stage's frames, then 4 per unit and 4 more for the first idle step
     EXPECT_EQ(headless.framesPresented - before, stageFrames - 1 + 4 * units + 4);
 }
@@ -158,7 +156,7 @@ TEST_F(PlayLevel, RecordingWritesTheHeaderAndFourBytesPerFrame)
     // played back with no live keys, the same run reaches the exit again
     const int firstScore = game.score;
     game.demoMode = 2;
-    game.timeLeft = 69;
+    game.timeLeft = STAGE_TIME;
     game.score = 0;
     keys = [](uint8_t *k) {
         if (inTally())

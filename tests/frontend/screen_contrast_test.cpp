@@ -215,7 +215,7 @@ TEST_F(ScreenContrast, StageCompletedTally)
     game.worldTheme = stageTable[1].theme;
     loadWorldGraphics(game.worldTheme);
     game.stage = 1;
-    game.timeLeft = 69;
+    game.timeLeft = STAGE_TIME;
     game.lives = 4;
     game.demoMode = 2;
     snprintf(game.demoPath, sizeof game.demoPath, "%s", KARVO_SOURCE_DIR "/assets/solutions/stage01.dmo");

@@ -24,6 +24,7 @@
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
 #include "frontend/level_loop.h"
+#include "frontend/notice.h"
 #include "gameplay/stage_table.h"
 #include "platform/headless.h"
 #include "core/game_state.h"
@@ -440,6 +441,59 @@ TEST(DemoFile, ChecksTheHeaderAndTheKeysAndCutsAPartialFrame)
     fs::remove(file);
 }
 
+// A screenshot or a recording that cannot be written is told on screen for
+// three seconds, not on standard error alone.
+TEST_F(ScreensTest, AFailedScreenshotOrRecordingIsToldOnScreen)
+{
+    fs::remove("DUMP.TGA");
+    fs::create_directory("DUMP.TGA");   // nothing can be renamed over a folder
+    notice = Notice{};
+    static std::vector<bool> noticeByFrame;
+    noticeByFrame.clear();
+    headless.frameHook = [](const uint16_t *, int, void *) { noticeByFrame.push_back(notice.framesLeft > 0); };
+    headless.keyboardReads = 0;
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (read == 5)
+            keys[DIK_MULTIPLY] = 0x80;
+        if (read >= 400)
+            keys[DIK_ESCAPE] = 0x80;
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(title(), 255);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The screenshot could not be saved"), std::string::npos) << said;
+    ASSERT_GE(noticeByFrame.size(), 400u);
+    EXPECT_FALSE(noticeByFrame[3]);
+    EXPECT_TRUE(noticeByFrame[10]);
+    EXPECT_FALSE(noticeByFrame[300]);   // gone after three seconds
+    EXPECT_STREQ(notice.line, SCREENSHOT_NOT_SAVED);
+    headless.frameHook = nullptr;
+    fs::remove("DUMP.TGA");
+
+    notice = Notice{};
+    fs::remove("RECORD.DMO");
+    fs::create_directory("RECORD.DMO");
+    game.demoMode = 1;
+    snprintf(game.demoPath, sizeof game.demoPath, "RECORD.DMO");
+    game.worldTheme = 0;
+    loadWorldGraphics(game.worldTheme);
+    static int escapeAt;
+    escapeAt = headless.keyboardReads + 10;
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (read == escapeAt)
+            keys[DIK_ESCAPE] = 0x80;
+    };
+    game.stage = 1;
+    game.timeLeft = STAGE_TIME;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The demo could not be saved"), std::string::npos) << said;
+    EXPECT_STREQ(notice.line, "THE DEMO COULD NOT BE SAVED");
+    EXPECT_EQ(notice.framesLeft, NOTICE_SHOWN_FRAMES);   // for the screen after the attempt
+    fs::remove("RECORD.DMO");
+}
+
 // --- recording and playing back a stage attempt ---------------------------------
 
 static long fileSize(const char *name)
@@ -464,7 +518,7 @@ TEST_F(ScreensTest, EachAttemptOverwritesTheRecording)
                 keys[DIK_ESCAPE] = 0x80;
         };
         game.stage = 1;
-        game.timeLeft = 69;
+        game.timeLeft = STAGE_TIME;
         int shown = headless.framesPresented;
         EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
         int attemptFrames = headless.framesPresented - shown;

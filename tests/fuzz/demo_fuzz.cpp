@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     game = Game{};
     game.lives = 3;
     game.stage = number;
-    game.timeLeft = 69;
+    game.timeLeft = STAGE_TIME;
     game.worldTheme = stageTable[number].theme;
     game.demoMode = 2;
     snprintf(game.demoPath, sizeof game.demoPath, "%s", "Data\\fuzz.dmo");

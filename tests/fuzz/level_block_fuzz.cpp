@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stage = StageState{};
     stage.game.lives = 3;
     stage.game.stage = 1;
-    stage.game.timeLeft = 69;
+    stage.game.timeLeft = STAGE_TIME;
     beginStage(stage, size > 0 ? data : nullptr, (int32_t)size);
     for (int frame = 0; frame < 400 && !stageOver(stage); frame++) {
         StageKeys keys{};

@@ -55,8 +55,6 @@ static std::string fnv1a(const std::string &text)
 
 TEST(FrozenRuns, EveryFrameMatchesTheFrozenTrace)
 {
-    buildTileClassTable();
-    buildBounceTable();
     std::vector<FrozenRun> runs = frozenRuns();
     ASSERT_GE(runs.size(), 20u);
     const std::string tracePath = ::testing::TempDir() + "frozen-run.jsonl";

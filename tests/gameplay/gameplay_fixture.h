@@ -46,12 +46,10 @@ protected:
 
     void SetUp() override
     {
-        buildTileClassTable();
-        buildBounceTable();
         game.nextLifeAt = 100;
         game.lives = 4;
         game.stage = 1;
-        game.timeLeft = 69;
+        game.timeLeft = STAGE_TIME;
     }
 
     void hold(std::initializer_list<int> held)

@@ -2,6 +2,7 @@
 #include "tests/gameplay/gameplay_fixture.h"
 #include "gameplay/stage_table.h"
 
+#include <cmath>
 #include <vector>
 
 using LevelModel = GameplayTest;
@@ -156,21 +157,34 @@ TEST_F(LevelModel, ObjectsBeyondAFullListStayMapTiles)
     EXPECT_EQ(left, placed - MAX_GEMS);
 }
 
-TEST_F(LevelModel, TablesHoldTheClassesAndTheHopCurve)
+// The first and last code of every range and the code after it.
+TEST(TileClasses, EveryRangeFromItsFirstToItsLastCode)
 {
-    EXPECT_EQ(tileClassTable[7], TileClass::Solid);
-    EXPECT_EQ(tileClassTable[8], TileClass::Deadly);
-    EXPECT_EQ(tileClassTable[134], TileClass::Free);
-    EXPECT_EQ(tileClassTable[157], TileClass::Deadly);
-    EXPECT_EQ(tileClassTable[255], TileClass::Exit);
-    EXPECT_EQ(tileClassTable[0], TileClass::Free);
-    EXPECT_EQ(tileClassTable[254], TileClass::Solid);
-    const int first[] = {0, 2, 4, 6, 8, 10, 13, 15, 17, 19, 21};
-    for (int i = 0; i < 11; i++)
-        EXPECT_EQ(bounceTable[i], first[i]);
+    const TileClass S = TileClass::Solid, F = TileClass::Free, D = TileClass::Deadly;
+    struct Range { int first, last; TileClass cls, after; };
+    const Range ranges[] = {
+        {0, 0, F, S},       {1, 5, S, F},       {6, 6, F, S},         {7, 7, S, D},       {8, 11, D, S},
+        {12, 42, S, F},     {43, 44, F, S},     {45, 47, S, F},       {48, 53, F, S},     {54, 59, S, D},
+        {60, 63, D, S},     {64, 82, S, F},     {83, 84, F, S},       {85, 87, S, F},     {88, 93, F, S},
+        {94, 97, S, F},     {98, 99, F, D},     {100, 103, D, S},     {104, 105, S, D},   {106, 109, D, S},
+        {110, 133, S, F},   {134, 156, F, D},   {157, 157, D, S},     {158, 173, S, F},   {174, 195, F, D},
+        {196, 198, D, S},   {199, 213, S, F},   {214, 235, F, D},     {236, 238, D, S},   {239, 254, S, TileClass::Exit},
+    };
+    for (const Range &r : ranges) {
+        EXPECT_EQ(tileClassTable[r.first], r.cls) << "code " << r.first;
+        EXPECT_EQ(tileClassTable[r.last], r.cls) << "code " << r.last;
+        EXPECT_EQ(tileClassTable[r.last + 1], r.after) << "code " << r.last + 1;
+    }
+    EXPECT_EQ(tileClassTable[END_MARKER_TILE], TileClass::Exit);
+}
+
+// The hop curve is built at compile time; it must be the curve of the C library's sine.
+TEST(TileClasses, HopCurveIsTheSineCurve)
+{
+    for (int i = 0; i < 320; i++)
+        EXPECT_EQ(bounceTable[i], (int32_t)(std::fabs(std::sin(i * 0.0392699095)) * 56)) << i;
     EXPECT_EQ(bounceTable[40], 55);
     EXPECT_EQ(bounceTable[80], 0);
-    EXPECT_EQ(bounceTable[280], 55);
 }
 
 TEST_F(LevelModel, MapReadsOutsideTheBufferAreEmpty)

@@ -41,20 +41,30 @@ TEST_F(PlayerMovement, HoldingRightStepsUpToTheLimitEveryEightFrames)
         EXPECT_LE(dx, 1.25);
 }
 
-TEST_F(PlayerMovement, LettingGoSlowsToAStopIn32Frames)
+TEST_F(PlayerMovement, LettingGoSlowsToAStopIn32FramesEitherWay)
 {
-    standOnFlatGround();
-    hold({DIK_RIGHT});
-    run(40);
-    ASSERT_EQ(player.playerDx, 1.25);
-    hold({});
-    run(1);
-    EXPECT_EQ(player.playerDx, 1.0);
-    run(24);
-    EXPECT_EQ(player.playerDx, 0.25);
-    run(8);
-    EXPECT_EQ(player.playerDx, 0);
-    EXPECT_EQ(player.playerFrame, PLAYER_STAND_RIGHT);
+    struct Case { int key; double sign; int32_t standFrame; };
+    for (Case c : {Case{DIK_RIGHT, 1, PLAYER_STAND_RIGHT}, Case{DIK_LEFT, -1, PLAYER_STAND_LEFT}}) {
+        SCOPED_TRACE(c.key == DIK_RIGHT ? "Right" : "Left");
+        standOnFlatGround();
+        if (c.key == DIK_LEFT) {   // room to walk left in
+            hold({DIK_RIGHT});
+            run(150);
+            hold({});
+            run(40);
+        }
+        hold({c.key});
+        run(40);
+        ASSERT_EQ(player.playerDx, c.sign * 1.25);
+        hold({});
+        run(1);
+        EXPECT_EQ(player.playerDx, c.sign * 1.0);
+        run(24);
+        EXPECT_EQ(player.playerDx, c.sign * 0.25);
+        run(8);
+        EXPECT_EQ(player.playerDx, 0);
+        EXPECT_EQ(player.playerFrame, c.standFrame);
+    }
 }
 
 TEST_F(PlayerMovement, HoldingUpJumpsOnceUntilReleased)
@@ -244,11 +254,11 @@ TEST_F(PlayerMovement, HeadOnAnExitTileCompletesTheStage)
     EXPECT_FALSE(ticks.dying);
 }
 
-TEST_F(PlayerMovement, BackgroundStaysInsideItsPictureThereAndBack)
+TEST_F(PlayerMovement, BackgroundFollowsBothWaysAndStaysInsideItsPicture)
 {
     standOnFlatGround(400);
     level.levelBuffer[LEVEL_HEADER_SIZE + 25 * 380] = 255;
-    double lowest = 0, highest = 0;
+    double lowest = 0, highest = 0, afterRight = 0;
     for (int key : {DIK_RIGHT, DIK_LEFT}) {
         hold({key});
         for (int i = 0; i < 4000; i++) {
@@ -256,9 +266,12 @@ TEST_F(PlayerMovement, BackgroundStaysInsideItsPictureThereAndBack)
             lowest = std::min(lowest, camera.backgroundScroll);
             highest = std::max(highest, camera.backgroundScroll);
         }
+        if (key == DIK_RIGHT)
+            afterRight = camera.backgroundScroll;
     }
     EXPECT_EQ(camera.scrollX, 0);   // all the way back
+    EXPECT_GT(afterRight, 300);
+    EXPECT_EQ(camera.backgroundScroll, 0);   // and the background with it
     EXPECT_GE(lowest, 0);
     EXPECT_LE(highest, BACKGROUND_SCROLL_MAX);
-    EXPECT_GT(highest, 300);
 }

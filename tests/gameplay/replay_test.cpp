@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include "core/game_state.h"
 #include "frontend/highscores.h"
 
 namespace fs = std::filesystem;
@@ -250,7 +251,7 @@ TEST_F(Replay, RawLevelFilePlaysWithTheSameRules)
     EXPECT_EQ(result["result"], 1);
     // the frame that reaches the exit ends before its time step
     long timed = result["frames"].get<long>() - 1;
-    EXPECT_EQ(result["score"], 40 * (69 - (timed + 84) / 85));
+    EXPECT_EQ(result["score"], 40 * (STAGE_TIME - (timed + 84) / 85));
 }
 
 TEST_F(Replay, InfoReportsStageOneAndTheTitleMap)

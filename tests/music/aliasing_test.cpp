@@ -66,7 +66,7 @@ void useOneSample(XmModule &m, const std::string &recipe)
         size_t eq = setting.find('=');
         ASSERT_TRUE(setRecipeValue(r, setting.substr(0, eq), setting.substr(eq + 1), error)) << error;
     }
-    r.name = "x";
+    r.name.assign(1, 'x');   // not = "x": GCC 12 at -O3 warns of a false overlap there
     synthesiseInstrument(r, m.bpm, m.instruments[0]);
 }
 

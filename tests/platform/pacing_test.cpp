@@ -156,3 +156,24 @@ TEST(FramePacing, GameSpeedTakesFewerStepsASecond)
         }
     }
 }
+
+TEST(FramePacing, AStepHalfAStepLateIsSkippedButNeverFourInARow)
+{
+    FramePacing p = framePacing(85, 0);
+    double step = 1.0 / 85;
+    struct Case { double late; bool shown; };
+    for (Case c : {Case{0.4, true}, Case{0.6, false}}) {
+        SCOPED_TRACE(c.late);
+        p.skippedInRow = 0;
+        double due = pacingNextStep(p, 5.0);
+        EXPECT_EQ(pacingShouldPresent(p, due + c.late * step), c.shown);
+    }
+    p = framePacing(85, 0);
+    double due = pacingNextStep(p, 5.0);
+    std::vector<bool> shown;
+    for (int i = 0; i < PACING_MAX_SKIPPED + 1; i++) {
+        shown.push_back(pacingShouldPresent(p, due + 0.6 * step));
+        due = pacingNextStep(p, due + 0.6 * step);
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, false, true}));
+}

@@ -127,7 +127,7 @@ TEST_F(VirtualPadTest, PluggedInDuringAStageWalksJumpsComesBackAndEndsTheTally)
     initInput();
     game.stage = 1;
     game.lives = 4;
-    game.timeLeft = 69;
+    game.timeLeft = STAGE_TIME;
     game.nextLifeAt = 100;
     game.demoMode = 0;
     loadWorldGraphics(0);

@@ -93,6 +93,23 @@ TEST_F(ShellTest, TheTitlesWorldIsLoadedOnceAtStartUpThenOnEveryReturn)
     EXPECT_EQ(loadedWorldTheme, 3);
 }
 
+// F12 taken between attempts destroys the window while the flow still runs;
+// when the flow then ends, so does the program, whatever the window system
+// still has queued (a queue that never empties kept it alive, windowless).
+TEST_F(ShellTest, TheProgramEndsWithTheFlowWhateverIsStillQueued)
+{
+    headlessPushEvent(PLAT_EV_ACTIVATE, 1);
+    shell.gameFlow = [] {
+        headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 during the stage
+        EXPECT_FALSE(pumpMessages());
+        for (int i = 0; i < 20; i++)
+            headlessPushEvent(PLAT_EV_ACTIVATE, i % 2);
+    };
+    EXPECT_EQ(gameMain(), 0);
+    EXPECT_EQ(shell.destroyCount, 1);
+    EXPECT_GT(headless.eventCount, 0) << "the main loop waited for the queue after the flow";
+}
+
 TEST_F(ShellTest, InactiveGameRunsNoFlow)
 {
     flowRuns = 0;
@@ -119,6 +136,12 @@ TEST_F(ShellTest, NoVideoModeIsFatal)
     EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "Fatal error:\nNo compatible graphics-mode found!");
 }
 
+TEST_F(ShellTest, OnlyADriverThatShowsNothingEndsWithTheNoDisplayMessage)
+{
+    headless.openResult = PLAT_OPEN_NO_DISPLAY;
+    EXPECT_EXIT(gameMain(), ::testing::ExitedWithCode(1), "no display to show the game on");
+}
+
 TEST_F(ShellTest, FatalErrorShowsBoxReleasesDisplayAndDestroysWindow)
 {
     static int sidStops;
@@ -131,7 +154,7 @@ TEST_F(ShellTest, FatalErrorShowsBoxReleasesDisplayAndDestroysWindow)
 
     ASSERT_EQ(headless.boxCount, 1);
     EXPECT_STREQ(headless.boxes[0].caption, "Karvo DirectX Beta");
-    EXPECT_STREQ(headless.boxes[0].text, "Fatal error:\r\nUnable to open Data\\Pexel1.tga!");
+    EXPECT_STREQ(headless.boxes[0].text, "Fatal error:\nUnable to open Data\\Pexel1.tga!");   // SDL's box shows CR as a box
     EXPECT_EQ(headless.windowsClosed, 1);
     EXPECT_EQ(shell.destroyCount, 1);
     EXPECT_EQ(sidStops, 2);                    // by the fatal path and by the destruction
@@ -147,7 +170,7 @@ TEST_F(ShellTest, FatalErrorBeforeTheWindowShowsTheBoxAndPlainLines)
     signal(SIGTERM, SIG_DFL);   // the fatal path's own; this test goes on
     signal(SIGINT, SIG_DFL);
     ASSERT_EQ(headless.boxCount, 1);
-    EXPECT_STREQ(headless.boxes[0].text, "Error: Highscore seems to be manipulated!\r\rPlease delete \"KarvoWorlds.hi\"");
+    EXPECT_STREQ(headless.boxes[0].text, "Error: Highscore seems to be manipulated!\n\nPlease delete \"KarvoWorlds.hi\"");
     EXPECT_EQ(said, "Error: Highscore seems to be manipulated!\n\nPlease delete \"KarvoWorlds.hi\"\n");
     EXPECT_EQ(terminalText("Fatal error:\r\nUnable to open Data\\Pexel1.tga!"),
               "Fatal error:\nUnable to open Data\\Pexel1.tga!\n");

@@ -158,6 +158,21 @@ starts_and_ends_on_f12)
   wait_exit $game_pid 3
   [ "$status" = 0 ] || fail "status after F12 on the title: $status; stderr: $(tail -n 3 "$work/err")"
   ;;
+f12_in_a_stage_left_by_escape)
+  # F12 in a stage is taken when the stage is left: Escape leaves it, and the
+  # game ends there instead of waiting to end a later game.
+  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
+  hold_key 1
+  wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
+  hold_key F12
+  hold_key Escape
+  wait_exit $game_pid 10
+  [ "$status" = 0 ] || fail "status after F12 and Escape in a stage: $status; stderr: $(tail -n 3 "$work/err")"
+  ;;
 no_audio_device)
   # A sound device that cannot open: the game goes on without sound.
   SDL_AUDIODRIVER=alsa AUDIODEV=hw:97,0 setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
@@ -380,6 +395,23 @@ practice_of_stage_12)
   wait_for_keys || fail "no title after leaving the practice"
   [ "$("$screen_text" DUMP.TGA 204 18 5 | tr -d ' ')" != 12 ] || fail "still in the stage"
   end_game
+  ;;
+display_refused_at_the_second_look)
+  # The display answers the game's first look and refuses the window's own
+  # connection: SDL would fall back to its offscreen driver and the game would
+  # wait, windowless, for ever. It must end with the no-display message and 1.
+  flaky=$((display + 1))
+  while [ -e /tmp/.X11-unix/X$flaky ] || [ -e /tmp/.X$flaky-lock ]; do flaky=$((flaky + 1)); done
+  python3 "$(dirname "$0")/flaky_display.py" "$display" "$flaky" >"$work/flaky" 2>&1 &
+  flaky_pid=$!
+  for _ in $(seq 100); do grep -q ready "$work/flaky" && break; sleep 0.1; done
+  DISPLAY=:$flaky setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  wait_exit $game_pid 20
+  kill "$flaky_pid" 2>/dev/null
+  grep -q refused "$work/flaky" || fail "the display refused nothing: $(cat "$work/flaky")"
+  [ "$status" = 1 ] || fail "status with the display gone at the second look: $status"
+  grep -q "no display to show the game on" "$work/err" || fail "stderr: $(cat "$work/err")"
   ;;
 *)
   fail "unknown case $case_name"

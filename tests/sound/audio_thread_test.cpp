@@ -202,6 +202,32 @@ TEST_F(AudioThreadTest, KitCallsReturnWhileARenderIsUnderWay)
     EXPECT_EQ(soundKit.voices[23].sample, longEffect);
 }
 
+TEST_F(AudioThreadTest, AStalledRenderStillTakesAStopAndAFreeAfterAFullQueueOfEffects)
+{
+    SoundModule drone = soundLoadModule("Data\\DRONE.XM");
+    SoundPlayback playback = soundPlayModule(drone, 1);
+    device.start();
+    soundSetStreamSource(HeldSource::render, &held);
+    held.waitUntilEntered();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2 * SOUND_COMMAND_CAPACITY; i++)
+        soundPlaySample(longEffect, 23 + i % 6, 255, 3000, 64, 0);
+    soundStopModule(playback);
+    soundFreeModule(drone);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "sound: the audio device has stopped taking sound; effects are dropped\n");
+    ASSERT_EQ(soundKit.freedModules.size(), 1u);
+    EXPECT_NE(soundKit.freedModules[0].ticket, UINT64_MAX) << "the free found no room";
+    soundSetStreamSource(nullptr, nullptr);
+    held.release();
+    while (!everythingQueuedIsDone())
+        std::this_thread::yield();
+    soundPoll();
+    EXPECT_TRUE(soundKit.freedModules.empty());
+    device.stop();
+    EXPECT_EQ(soundKit.mixModule, nullptr) << "the stop found no room";
+}
+
 TEST_F(AudioThreadTest, ManyCallsFromTheGameThreadWhileAnotherThreadRenders)
 {
     static std::atomic<long> streamCalls{0};

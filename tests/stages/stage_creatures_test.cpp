@@ -9,8 +9,6 @@
 
 TEST(StageCreatures, NoCreatureIsCaughtOnTheSpot)
 {
-    buildTileClassTable();
-    buildBounceTable();
     enum { FRAMES = 3000, WINDOW = 200 };
     static StageState stage;
     Level &level = stage.level;

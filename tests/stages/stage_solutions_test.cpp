@@ -39,14 +39,7 @@ static int timeLeftAtExit(long frames)
     return 69 - (int)((frames - 1 + 84) / 85);
 }
 
-class StageSolutions : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        buildTileClassTable();
-        buildBounceTable();
-    }
-};
+class StageSolutions : public ::testing::Test {};
 
 TEST_F(StageSolutions, EverySolutionReachesTheExitWithTimeToSpare)
 {

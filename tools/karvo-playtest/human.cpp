@@ -6,6 +6,7 @@
 #include <random>
 #include "gameplay/stage_step.h"
 #include "tools/karvo-playtest/search.h"
+#include "tools/karvo-playtest/stage_view.h"
 #include "tools/karvo-replay/replay.h"
 
 static bool keyHeld(const FrameKeys &k, int key)
@@ -141,11 +142,6 @@ std::vector<double> shiftedLosses(int stage, const PlanRuns &runs, int t, int co
     }
     std::sort(where.begin(), where.end());
     return where;
-}
-
-static bool standing(const Player &p)
-{
-    return p.belowClass == TileClass::Solid && p.playerDy == 0;
 }
 
 long startGrace(int stage, long limit)

@@ -10,6 +10,7 @@
 #include <set>
 #include "gameplay/stage_step.h"
 #include "tools/karvo-playtest/human.h"
+#include "tools/karvo-playtest/stage_view.h"
 #include "tools/karvo-replay/replay.h"
 
 namespace {
@@ -66,11 +67,6 @@ struct Candidate {
     bool judged = false;
 };
 
-double worldX(const StageState &s)
-{
-    return s.player.playerX + s.camera.scrollX;
-}
-
 // Each member's own lateness of one edge; member 0 plays the plan as written.
 long edgeShift(uint32_t seed, int member, int key, int edge, int tolerance)
 {
@@ -124,11 +120,6 @@ MemberKeys keysOf(const std::vector<Action> &actions, int member, uint32_t seed,
     }
     k.right.push_back(shiftedRun(rightFrom, LONG_MAX, seed, member, KEY_RIGHT, pauses, t));
     return k;
-}
-
-bool standing(const Player &p)
-{
-    return p.belowClass == TileClass::Solid && p.playerDy == 0;
 }
 
 // A member that ends against a wall is worth the highest step it stood on on

@@ -18,6 +18,7 @@
 #include "tools/karvo-playtest/report.h"
 #include "tools/karvo-playtest/robust.h"
 #include "tools/karvo-playtest/search.h"
+#include "tools/karvo-playtest/stage_view.h"
 #include "tools/karvo-replay/replay.h"
 
 // Plays the written demo as karvo-replay would: a fresh run with the variant's start.
@@ -36,14 +37,6 @@ static ReplayResult replayDemo(const std::string &path, int stage, const StartVa
         r.result = -1;
     }
     return r;
-}
-
-// The tally has counted the time away by the end of a replay; the time left at
-// the exit follows from the frames: one unit goes on the first frame and every 85th.
-static int timeLeftAtExit(long frames)
-{
-    long played = frames - 1;   // the frame that touches the exit ends before the clock
-    return std::max(0, 69 - (int)((played + 84) / 85));
 }
 
 // "P:R" pairs: power level and numbers drawn from the level generator.
@@ -223,140 +216,160 @@ static int polishJumpPlanFile(int stage, JumpPlanOptions options, const std::str
     return printJumpPlan(stage, options.tolerance, keys, simulated, seconds) ? 0 : 1;
 }
 
-int main(int argc, char **argv)
-{
-    CLI::App app{"Finds a way through Karvo Worlds stages and writes it as demo files."};
+// Everything the command line can ask for.
+struct PlaytestOptions {
     std::vector<int> stages;
     std::string outDir = ".", output;
     std::vector<std::string> variantTexts;
-    SearchOptions options;
-    app.add_option("--stage", stages, "Stages to solve (default: all 19)")->check(CLI::Range(1, 19));
-    // folders are checked before a search of minutes, not when its plan is written
-    app.add_option("--out", outDir, "Folder for stageNN.dmo (default: the current folder)")->check(CLI::ExistingDirectory);
-    app.add_option("--output", output, "File name for the demo of a single stage");
-    app.add_option("--variant", variantTexts,
-                   "POWER:RNGSKIP start that the keys must also work from (repeatable; default 0:0)");
-    app.add_option("--width", options.beamWidth, "Nodes kept per step (default 300)")->check(CLI::Range(1, 100000));
+    SearchOptions search;
     bool effort = false;
-    app.add_flag("--effort", effort, "Also find the narrowest beam (1, 2, 4 ... up to --width) that still gets through");
-    app.add_option("--step", options.stepFrames, "Frames one key choice is held (default 4)")->check(CLI::Range(1, 64));
     bool report = false;
     std::string solutionsDir = KARVO_SOURCE_DIR "/assets/solutions";
     RobustOptions robust;
-    app.add_flag("--report", report, "Measure the solutions: largest timing tolerance, start grace, blind jumps");
-    app.add_option("--solutions", solutionsDir, "Folder of stageNN.dmo for --report (default: the source tree's)");
-    auto *toleranceOpt = app.add_option("--tolerance", robust.tolerance,
-                                        "Search a plan that works with every key edge up to T frames off")
-                             ->check(CLI::Range(0, 12));
-    app.add_option("--particles", robust.particles, "Shifted copies judged per node with --tolerance (default 24)")
-        ->check(CLI::Range(1, 256));
-    app.add_option("--survivors", robust.survivors, "Of them, how many must reach the exit (default all)")
-        ->check(CLI::Range(1, 256));
-    app.add_option("--seed", robust.seed, "With --tolerance: seed of the swarm's timing (another seed, another try)");
-    app.add_flag("--progress", robust.progress, "With --tolerance: tell how far the search got every 300 frames");
-    app.add_option("--lookahead", robust.lookahead,
-                   "With --tolerance, frames played on to judge a step by who is already lost (default 0)")
-        ->check(CLI::Range(0, 1000));
-    app.add_option("--stragglers", robust.stragglers,
-                   "With --tolerance: also keep the best node of each of N tiles behind the front (default 0)")
-        ->check(CLI::Range(0, 1000));
     std::string partialDir;
-    app.add_option("--partial", partialDir,
-                   "With --tolerance: folder for the plan that got furthest where none reaches the exit (default: stageNN.dmo.furthest beside the output)")
-        ->check(CLI::ExistingDirectory);
     int whereTolerance = 0;
-    app.add_option("--where", whereTolerance,
-                   "With --report: the columns where the solution's shifted replays at tolerance T are lost")
-        ->check(CLI::Range(0, 12));
     bool jumps = false;
     JumpPlanOptions jumpOptions;
-    app.add_flag("--jumps", jumps,
-                 "With --tolerance: plan jumps and pauses with Right held, judged by a swarm running on to the next danger");
-    app.add_option("--members", jumpOptions.members, "With --jumps: shifted copies that judge a candidate (default 40)")
-        ->check(CLI::Range(1, 256));
-    app.add_option("--losses", jumpOptions.losses, "With --jumps: members the plan may lose (default 1)")
-        ->check(CLI::Range(0, 256));
-    app.add_flag("--candidates", jumpOptions.showCandidates,
-                 "With --jumps: print the best candidates of every step (what each does to the swarm)");
     bool noPolish = false;
-    app.add_flag("--no-polish", noPolish, "With --jumps: hand out the plan as found, without moving its edges");
-    app.add_option("--polish-passes", jumpOptions.polishPasses,
+    std::string polishFrom;
+    // which of the options with defaults were given
+    bool widthGiven = false, survivorsGiven = false, whereGiven = false, toleranceGiven = false;
+};
+
+static void addOptions(CLI::App &app, PlaytestOptions &o)
+{
+    app.add_option("--stage", o.stages, "Stages to solve (default: all 19)")->check(CLI::Range(1, 19));
+    // folders are checked before a search of minutes, not when its plan is written
+    app.add_option("--out", o.outDir, "Folder for stageNN.dmo (default: the current folder)")->check(CLI::ExistingDirectory);
+    app.add_option("--output", o.output, "File name for the demo of a single stage");
+    app.add_option("--variant", o.variantTexts,
+                   "POWER:RNGSKIP start that the keys must also work from (repeatable; default 0:0)");
+    app.add_option("--width", o.search.beamWidth, "Nodes kept per step (default 300)")->check(CLI::Range(1, 100000));
+    app.add_flag("--effort", o.effort, "Also find the narrowest beam (1, 2, 4 ... up to --width) that still gets through");
+    app.add_option("--step", o.search.stepFrames, "Frames one key choice is held (default 4)")->check(CLI::Range(1, 64));
+    app.add_flag("--report", o.report, "Measure the solutions: largest timing tolerance, start grace, blind jumps");
+    app.add_option("--solutions", o.solutionsDir, "Folder of stageNN.dmo for --report (default: the source tree's)");
+    app.add_option("--tolerance", o.robust.tolerance, "Search a plan that works with every key edge up to T frames off")
+        ->check(CLI::Range(0, 12));
+    app.add_option("--particles", o.robust.particles, "Shifted copies judged per node with --tolerance (default 24)")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--survivors", o.robust.survivors, "Of them, how many must reach the exit (default all)")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--seed", o.robust.seed, "With --tolerance: seed of the swarm's timing (another seed, another try)");
+    app.add_flag("--progress", o.robust.progress, "With --tolerance: tell how far the search got every 300 frames");
+    app.add_option("--lookahead", o.robust.lookahead,
+                   "With --tolerance, frames played on to judge a step by who is already lost (default 0)")
+        ->check(CLI::Range(0, 1000));
+    app.add_option("--stragglers", o.robust.stragglers,
+                   "With --tolerance: also keep the best node of each of N tiles behind the front (default 0)")
+        ->check(CLI::Range(0, 1000));
+    app.add_option("--partial", o.partialDir,
+                   "With --tolerance: folder for the plan that got furthest where none reaches the exit (default: stageNN.dmo.furthest beside the output)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--where", o.whereTolerance,
+                   "With --report: the columns where the solution's shifted replays at tolerance T are lost")
+        ->check(CLI::Range(0, 12));
+    app.add_flag("--jumps", o.jumps,
+                 "With --tolerance: plan jumps and pauses with Right held, judged by a swarm running on to the next danger");
+    app.add_option("--members", o.jumpOptions.members, "With --jumps: shifted copies that judge a candidate (default 40)")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--losses", o.jumpOptions.losses, "With --jumps: members the plan may lose (default 1)")
+        ->check(CLI::Range(0, 256));
+    app.add_flag("--candidates", o.jumpOptions.showCandidates,
+                 "With --jumps: print the best candidates of every step (what each does to the swarm)");
+    app.add_flag("--no-polish", o.noPolish, "With --jumps: hand out the plan as found, without moving its edges");
+    app.add_option("--polish-passes", o.jumpOptions.polishPasses,
                    "With --jumps: most passes of the polish over the edges (default 3; it stops when one moves none)")
         ->check(CLI::Range(1, 20));
-    std::string polishFrom;
-    app.add_option("--polish", polishFrom,
+    app.add_option("--polish", o.polishFrom,
                    "With --jumps and one --stage: polish this written plan (Right held, jumps and pauses) and write it anew")
         ->check(CLI::ExistingFile);
-    CLI11_PARSE(app, argc, argv);
-    jumpOptions.polish = !noPolish;
-    if (stages.empty())
+}
+
+// The stages, the variants and the polish choice from what was given; false with a message.
+static bool completeOptions(PlaytestOptions &o)
+{
+    o.jumpOptions.polish = !o.noPolish;
+    if (o.stages.empty())
         for (int s = 1; s <= STAGE_COUNT; s++)
-            stages.push_back(s);
-    if (!output.empty() && stages.size() != 1) {
+            o.stages.push_back(s);
+    if (!o.output.empty() && o.stages.size() != 1) {
         fprintf(stderr, "karvo-playtest: --output needs exactly one --stage\n");
-        return 2;
+        return false;
     }
-    if (!output.empty() && !planPathUsable(output))
-        return 2;
-    if (!variantTexts.empty()) {
-        options.variants.clear();
-        for (const std::string &t : variantTexts) {
+    if (!o.output.empty() && !planPathUsable(o.output))
+        return false;
+    if (!o.variantTexts.empty()) {
+        o.search.variants.clear();
+        for (const std::string &t : o.variantTexts) {
             StartVariant v;
             if (!parseVariant(t, v)) {
                 fprintf(stderr, "karvo-playtest: --variant '%s' is not POWER:RNGSKIP (skip 0-4294967295)\n",
                         t.c_str());
-                return 2;
+                return false;
             }
-            options.variants.push_back(v);
+            o.search.variants.push_back(v);
         }
     }
+    return true;
+}
 
-    buildTileClassTable();
-    buildBounceTable();
-    if (report && app.count("--where")) {
-        // where the shifted replays of each solution are lost at the given tolerance
-        for (int stage : stages) {
-            char name[32];
-            snprintf(name, sizeof name, "/stage%02d.dmo", stage);
-            std::vector<FrameKeys> frames;
-            if (!readDemoPlan(solutionsDir + name, frames)) {
-                fprintf(stderr, "karvo-playtest: cannot read %s%s\n", solutionsDir.c_str(), name);
-                return 1;
-            }
-            PlanRuns runs = runsOfPlan(frames);
-            printf("stage %d at T %d: %d/%d reach the exit\n", stage, whereTolerance,
-                   shiftedSuccesses(stage, runs, whereTolerance, SHIFTED_REPLAYS, 12), (int)SHIFTED_REPLAYS);
-            printLosses(shiftedLosses(stage, runs, whereTolerance, SHIFTED_REPLAYS, 12));
+// --report --where T: where the shifted replays of each solution are lost at the tolerance.
+static int reportWhereLost(const PlaytestOptions &o)
+{
+    for (int stage : o.stages) {
+        char name[32];
+        snprintf(name, sizeof name, "/stage%02d.dmo", stage);
+        std::vector<FrameKeys> frames;
+        if (!readDemoPlan(o.solutionsDir + name, frames)) {
+            fprintf(stderr, "karvo-playtest: cannot read %s%s\n", o.solutionsDir.c_str(), name);
+            return 1;
         }
-        return 0;
+        PlanRuns runs = runsOfPlan(frames);
+        printf("stage %d at T %d: %d/%d reach the exit\n", stage, o.whereTolerance,
+               shiftedSuccesses(stage, runs, o.whereTolerance, SHIFTED_REPLAYS, 12), (int)SHIFTED_REPLAYS);
+        printLosses(shiftedLosses(stage, runs, o.whereTolerance, SHIFTED_REPLAYS, 12));
     }
-    if (report)
-        return printStageReport(stages, solutionsDir) ? 0 : 1;
-    if (toleranceOpt->count() > 0 && jumps) {
-        jumpOptions.tolerance = robust.tolerance;
-        jumpOptions.seed = robust.seed;
-        jumpOptions.progress = robust.progress;
-        if (app.count("--width"))
-            jumpOptions.beamWidth = options.beamWidth;
-        if (!polishFrom.empty()) {
-            if (stages.size() != 1) {
-                fprintf(stderr, "karvo-playtest: --polish needs exactly one --stage\n");
-                return 2;
-            }
-            return polishJumpPlanFile(stages[0], jumpOptions, polishFrom, outDir, output);
+    return 0;
+}
+
+// --tolerance --jumps: jump plans, or the polish of a written one.
+static int planJumps(PlaytestOptions &o)
+{
+    JumpPlanOptions &j = o.jumpOptions;
+    j.tolerance = o.robust.tolerance;
+    j.seed = o.robust.seed;
+    j.progress = o.robust.progress;
+    if (o.widthGiven)
+        j.beamWidth = o.search.beamWidth;
+    if (!o.polishFrom.empty()) {
+        if (o.stages.size() != 1) {
+            fprintf(stderr, "karvo-playtest: --polish needs exactly one --stage\n");
+            return 2;
         }
-        return searchJumpPlans(stages, jumpOptions, outDir, output, partialDir);
+        return polishJumpPlanFile(o.stages[0], j, o.polishFrom, o.outDir, o.output);
     }
-    if (toleranceOpt->count() > 0) {
-        if (robust.survivors > robust.particles || app.count("--survivors") == 0)
-            robust.survivors = robust.particles;
-        robust.beamWidth = app.count("--width") ? options.beamWidth : robust.beamWidth;
-        return searchRobustPlans(stages, robust, outDir, output, partialDir);
-    }
+    return searchJumpPlans(o.stages, j, o.outDir, o.output, o.partialDir);
+}
+
+// --tolerance: plans a person can play, judged by a swarm of shifted copies.
+static int planRobustly(PlaytestOptions &o)
+{
+    RobustOptions &r = o.robust;
+    if (r.survivors > r.particles || !o.survivorsGiven)
+        r.survivors = r.particles;
+    r.beamWidth = o.widthGiven ? o.search.beamWidth : r.beamWidth;
+    return searchRobustPlans(o.stages, r, o.outDir, o.output, o.partialDir);
+}
+
+// The plain beam search: the fastest way to each exit, proven by replaying it.
+static int planFastest(PlaytestOptions &o)
+{
+    SearchOptions &options = o.search;
     int failures = 0;
     nlohmann::json table = nlohmann::json::array();
     printf("stage  frames  timeLeft  narrowest  deaths  nodes     frames simulated  seconds\n");
-    for (int stage : stages) {
+    for (int stage : o.stages) {
         if (!stageTable[stage].block) {
             printf("%5d  not built\n", stage);
             failures++;
@@ -365,14 +378,14 @@ int main(int argc, char **argv)
         options.stage = stage;
         // the narrowest beam that still finds a way: 1 means running straight on is enough
         int narrowest = 0;
-        if (effort) {
+        if (o.effort) {
             SearchOptions probe = options;
             for (probe.beamWidth = 1; probe.beamWidth < options.beamWidth && !narrowest; probe.beamWidth *= 2)
                 if (searchStage(probe).found)
                     narrowest = probe.beamWidth;
         }
         SearchResult r = searchStage(options);
-        if (effort && !narrowest && r.found)
+        if (o.effort && !narrowest && r.found)
             narrowest = options.beamWidth;
         if (!r.found) {
             printf("%5d  no way found (got to x %.0f; %ld nodes, %.1f s)\n", stage, r.bestWorldX,
@@ -381,11 +394,11 @@ int main(int argc, char **argv)
             failures++;
             continue;
         }
-        std::string path = planPath(stage, outDir, output);
+        std::string path = planPath(stage, o.outDir, o.output);
         if (!writePlan(stage, path, r.keys))
             return 1;
         // the written file must play to the exit from every start it was searched for
-        int worstTime = 69;
+        int worstTime = STAGE_TIME;
         bool proven = true;
         for (const StartVariant &v : options.variants) {
             ReplayResult check = replayDemo(path, stage, v);
@@ -394,7 +407,7 @@ int main(int argc, char **argv)
         }
         ReplayResult plain = replayDemo(path, stage, options.variants[0]);
         double deaths = r.nodesExpanded ? 100.0 * r.deadEnds / r.nodesExpanded : 0;
-        std::string narrowText = effort ? std::to_string(narrowest) : "-";
+        std::string narrowText = o.effort ? std::to_string(narrowest) : "-";
         printf("%5d  %6ld  %8d  %9s  %5.1f%%  %8ld  %16ld  %7.1f%s\n", stage, plain.frames, worstTime,
                narrowText.c_str(), deaths, r.nodesExpanded, r.framesSimulated, r.seconds,
                proven ? "" : "  REPLAY FAILED");
@@ -406,4 +419,23 @@ int main(int argc, char **argv)
     }
     fprintf(stderr, "%s\n", table.dump().c_str());
     return failures ? 1 : 0;
+}
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"Finds a way through Karvo Worlds stages and writes it as demo files."};
+    PlaytestOptions o;
+    addOptions(app, o);
+    CLI11_PARSE(app, argc, argv);
+    o.widthGiven = app.count("--width") > 0;
+    o.survivorsGiven = app.count("--survivors") > 0;
+    o.whereGiven = app.count("--where") > 0;
+    o.toleranceGiven = app.count("--tolerance") > 0;
+    if (!completeOptions(o))
+        return 2;
+    if (o.report)
+        return o.whereGiven ? reportWhereLost(o) : (printStageReport(o.stages, o.solutionsDir) ? 0 : 1);
+    if (o.toleranceGiven)
+        return o.jumps ? planJumps(o) : planRobustly(o);
+    return planFastest(o);
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include "gameplay/stage_table.h"
 #include "tools/karvo-playtest/human.h"
+#include "tools/karvo-playtest/stage_view.h"
 
 // The stage test replays with seed 12; seed 77 are timings no search or
 // polish has seen, to tell a tolerant plan from one tuned to its replays.
@@ -22,11 +23,6 @@ bool readDemoPlan(const std::string &path, std::vector<FrameKeys> &frames)
     for (size_t i = 2; i + 3 < bytes.size(); i += 4)
         frames.push_back(FrameKeys{bytes[i], bytes[i + 1], bytes[i + 2]});
     return true;
-}
-
-static int timeLeftAt(long frames)
-{
-    return std::max(0, 69 - (int)((frames - 1 + 84) / 85));
 }
 
 bool printStageReport(const std::vector<int> &stages, const std::string &solutionsDir)
@@ -63,11 +59,11 @@ bool printStageReport(const std::vector<int> &stages, const std::string &solutio
         else
             snprintf(graceText, sizeof graceText, "%ld", grace);
         if (largest < 0)
-            printf("| %d | none | - | - | %ld | %d | %d | %ld | %s | %zu |\n", stage, played, timeLeftAt(played),
+            printf("| %d | none | - | - | %ld | %d | %d | %ld | %s | %zu |\n", stage, played, timeLeftAtExit(played),
                    keyRunCount(runs), shortestEdgeGap(runs), graceText, blind);
         else
             printf("| %d | %d | %d %% | %d %% | %ld | %d | %d | %ld | %s | %zu |\n", stage, largest, rate,
-                   shiftedSuccesses(stage, runs, largest, SHIFTED_REPLAYS, OTHER_SEED), played, timeLeftAt(played),
+                   shiftedSuccesses(stage, runs, largest, SHIFTED_REPLAYS, OTHER_SEED), played, timeLeftAtExit(played),
                    keyRunCount(runs), shortestEdgeGap(runs), graceText, blind);
         fflush(stdout);
     }

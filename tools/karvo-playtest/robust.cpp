@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include "gameplay/stage_step.h"
+#include "tools/karvo-playtest/stage_view.h"
 #include "tools/karvo-replay/replay.h"
 
 namespace {
@@ -172,11 +173,6 @@ bool doomed(const StageState &from, int choice, int frames, long &simulated)
             return false;
     }
     return true;
-}
-
-double worldX(const StageState &s)
-{
-    return s.player.playerX + s.camera.scrollX;
 }
 
 // How a node's swarm stands: the living, those at the exit, where they are.

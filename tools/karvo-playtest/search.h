@@ -19,7 +19,7 @@ struct SearchOptions {
     std::vector<StartVariant> variants{StartVariant{}};
     int beamWidth = 300;
     int stepFrames = 4;           // frames one key choice is held
-    long maxFrames = 69 * 85;     // give up when the time would run out
+    long maxFrames = STAGE_TIME * 85;     // give up when the time would run out
 };
 
 // Keys of one frame: Left, Right, Up as key bytes (0 or 0x80).

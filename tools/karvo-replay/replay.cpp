@@ -116,8 +116,6 @@ void setupReplay(const ReplayOptions &options)
     headlessReset();
     setupDisplay(false);
     setupTextColours();
-    buildTileClassTable();
-    buildBounceTable();
     drawing = options.draw || !options.dumps.empty();
     if (drawing) {
         loadStartupGraphics();
@@ -236,7 +234,7 @@ static void setUpGame(const ReplayOptions &options)
     game.nextLifeAt = 100;
     game.lives = options.lives;
     game.stage = options.stage > 0 ? options.stage : 1;
-    game.timeLeft = 69;
+    game.timeLeft = STAGE_TIME;
     game.powerLevel = options.power;
     game.worldTheme = options.theme >= 0 ? options.theme
                       : options.stage > 0 ? stageTable[options.stage].theme : 0;
@@ -265,11 +263,8 @@ static void finishRun(StageState &s, bool cut, ReplayResult &out)
             tallyCount(tally, s.game);
         out.result = (int)LevelResult::Completed;
     }
-    out.score = s.game.score;
-    out.gemCount = s.game.gemCount;
-    out.lives = s.game.lives;
-    out.timeLeft = s.game.timeLeft;
-    out.powerLevel = s.game.powerLevel;
+    out.figures = Game{};
+    storeStageFigures(out.figures, s);
     out.playerX = s.player.playerX;
     out.playerY = s.player.playerY;
     out.scrollX = s.camera.scrollX;
@@ -422,11 +417,11 @@ std::string replayResultJson(const ReplayResult &r)
     else
         j["result"] = r.result;
     j["frames"] = r.frames;
-    j["score"] = r.score;
-    j["gemCount"] = r.gemCount;
-    j["lives"] = r.lives;
-    j["timeLeft"] = r.timeLeft;
-    j["powerLevel"] = r.powerLevel;
+    j["score"] = r.figures.score;
+    j["gemCount"] = r.figures.gemCount;
+    j["lives"] = r.figures.lives;
+    j["timeLeft"] = r.figures.timeLeft;
+    j["powerLevel"] = r.figures.powerLevel;
     j["playerX"] = r.playerX;
     j["playerY"] = r.playerY;
     j["scrollX"] = r.scrollX;
@@ -471,7 +466,6 @@ static json blockInfo(const uint8_t *block, int32_t length)
 
 std::string stageTableJson()
 {
-    buildTileClassTable();
     json stages = json::array();
     for (int s = 1; s <= STAGE_COUNT; s++) {
         const StageEntry &e = stageTable[s];

@@ -32,7 +32,7 @@ struct ReplayOptions {
 struct ReplayResult {
     int result;        // 0, 1, 255; -1 when the frame limit cut the run
     long frames;
-    int32_t score, gemCount, lives, timeLeft, powerLevel;
+    Game figures;      // the game's figures as the stage leaves them
     double playerX, playerY, scrollX;
     bool writeFailed;  // runReplay failed on its outputs (record, trace, dumps), not its inputs
 };
