@@ -3,7 +3,7 @@
 #include "display/display.h"
 #include <cstdio>
 #include <cstdlib>
-#include "display/overlay_notice.h"
+#include "display/notice.h"
 #include <cstring>
 #include "core/exit_paths.h"
 #include "platform/platform.h"
@@ -126,7 +126,7 @@ void flip()
     if (!display.primary)
         fatalError("Fatal error while double-buffering!\n");
     platPaceFrame();
-    drawOverlayNotice(display.backBuffer);
+    drawNoticeOver(display.backBuffer);
     memcpy(display.visible, display.backBuffer, sizeof display.visible);
     platPresentField(display.visible, FIELD_WIDTH * 2);
 }

@@ -9,7 +9,7 @@
 #include "core/safe_write.h"
 #include "frontend/demo_file.h"
 #include "frontend/level_loop.h"
-#include "frontend/notice.h"
+#include "display/notice.h"
 #include "gameplay/input.h"
 
 static DemoFile playback;   // keys of the demo being played

@@ -13,7 +13,7 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
-#include "frontend/notice.h"
+#include "display/notice.h"
 #include "frontend/pause_screen.h"
 #include "frontend/samples.h"
 #include "frontend/version_label.h"
@@ -105,7 +105,6 @@ void drawLevelFrame(const StageState &s)
     drawLevelScene(s);
     lockFrameBuffer();
     drawHud(s.game);
-    drawNotice();
     if (s.game.statsVisible)
         drawStatistics();
     unlockFrameBuffer();

@@ -1,6 +1,8 @@
 #include "frontend/sound_volumes.h"
+#include <string>
 #include "core/preferences.h"
-#include "display/overlay_notice.h"
+#include "display/notice.h"
+#include "frontend/comfort_texts.h"
 #include "sound/sound.h"
 
 static bool muted;
@@ -23,7 +25,9 @@ void toggleMute()
 {
     muted = !muted;
     applySoundVolumes();
-    showOverlayNotice(muted ? "SOUND OFF - M TO TURN IT ON" : "SOUND ON");
+    std::string key = controlNames(ACTION_MUTE);
+    std::string off = key == "-" ? std::string("SOUND OFF") : "SOUND OFF - " + key + " TURNS IT ON";
+    showNotice(muted ? off.c_str() : "SOUND ON");
 }
 
 bool soundMutedByPlayer()

@@ -13,7 +13,7 @@
 #include "frontend/demo.h"
 #include "frontend/highscores.h"
 #include "frontend/level_loop.h"
-#include "frontend/notice.h"
+#include "display/notice.h"
 #include "frontend/samples.h"
 #include "frontend/version_label.h"
 #include "gameplay/input.h"
@@ -81,7 +81,6 @@ static void drawTitleTexts()
         snprintf(line, sizeof line, "FILE: %s", game.demoPath);
         drawText(line, 20, 219, textColour);
     }
-    drawNotice();
     if (titleScreen.noticeFrames > 0 && titleScreen.noticeDamaged) {
         drawText("DEMO-FILE RECORD.DMO IS DAMAGED -", -255, 180, textColour);
         drawText("PLEASE RECORD A DEMO AGAIN!", -255, 189, textColour);

@@ -279,14 +279,15 @@ TEST_F(ScreenContrast, PausedStageShowsTheWayBackAndTheControls)
     game.stage = 10;
     game.timeLeft = 69;
     game.lives = 4;
+    stageState = StageState{};
+    // The player stands at the start, well inside the stage's grace.
     keyScript = [](int read, uint8_t keys[256]) {
-        keys[0xCD] = 0x80;                          // Right
-        if (read == 300 || read == 400)
+        if (read == 100 || read == 200)
             keys[0x19] = 0x80;                      // P, and P again
-        if (read >= 500 && read < 505)
+        if (read >= 250 && read < 255)
             keys[0x01] = 0x80;                      // Escape
     };
-    keepFrame = [] { return headless.keyboardReads == 350; };
+    keepFrame = [] { return headless.keyboardReads == 150; };
     EXPECT_EQ(playLevel(stageTable[10].block, stageTable[10].length), LevelResult::Escaped);
     ASSERT_EQ(captured.size(), 320u * 240);
     expectReadableOverItsFrame(captured, {

@@ -24,7 +24,7 @@
 #include "frontend/title_screen.h"
 #include "gameplay/input.h"
 #include "frontend/level_loop.h"
-#include "frontend/notice.h"
+#include "display/notice.h"
 #include "gameplay/stage_table.h"
 #include "platform/headless.h"
 #include "core/game_state.h"
