@@ -8,6 +8,8 @@
 #include "core/preferences.h"
 #include "display/display.h"
 #include "display/font.h"
+#include "display/notice.h"
+#include "display/picture.h"
 #include "frontend/comfort_texts.h"
 #include "frontend/level_loop.h"
 #include "frontend/sound_volumes.h"
@@ -110,6 +112,8 @@ PauseEnd runPause(const StageState &s)
         flip();
         soundPoll();
         readInput();
+        if (keyDown(DIK_MULTIPLY) && !saveScreenshot())
+            showNotice(SCREENSHOT_NOT_SAVED);
         if (keyDown(DIK_ESCAPE)) {
             end = PauseEnd::Leave;
             break;

@@ -114,7 +114,7 @@ play_demo_keys() {
   start=$(now)
   while read -r frame action key; do
     local wait
-    wait=$(awk -v s="$start" -v f="$frame" -v r="$3" -v n="$(now)" 'BEGIN { w = s + f / r - n; printf "%.4f", w > 0 ? w : 0 }')
+    wait=$(awk -v s="$start" -v f="$frame" -v r="$3" -v n="$(now)" 'BEGIN { w = s + f / r - n; printf "%.4f", (w > 0 ? w : 0) }')
     sleep "$wait"
     xdotool "$action" "$key"
   done <<< "$events"
@@ -317,7 +317,8 @@ paused_by_key_and_by_focus)
   sleep 2
   xdotool windowfocus --sync "$win" 2>/dev/null
   sleep 2
-  [ "$(hud_stage)" = 1 ] || fail "the paused stage does not show its HUD"
+  wait_for_keys || fail "no screenshot of the paused stage"
+  [ "$("$screen_text" DUMP.TGA 136 62 6)" = PAUSED ] || fail "the stage does not show PAUSED: $("$screen_text" DUMP.TGA 136 62 6)"
   hold_key p
   sleep 1
   hold_key Escape
@@ -342,7 +343,7 @@ rebound_jump_plays_stage_1)
   sleep 3
   hold_key space
   [ "$(hud_stage)" = 2 ] || fail "stage 2 did not follow; stderr: $(cat "$work/err")"
-  "$replay" --stage 1 --demo RECORD.DMO --no-draw | grep -q '"result":1' ||
+  "$replay" --stage 1 --demo RECORD.DMO --no-draw | tee "$work/replayed" | grep -q "\"result\":1" ||
     fail "the recorded run does not reach the exit"
   # The arrow no longer jumps: it is not in the recorded keys.
   od -An -v -tu1 -j2 -w4 RECORD.DMO | awk '$3 >= 128 { up++ } END { exit !(up > 0) }' || fail "no jump recorded"
