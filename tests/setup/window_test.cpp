@@ -438,9 +438,20 @@ TEST_F(SetupWindow, InfoButtonOpensTheAboutBox)
 
 TEST_F(SetupWindow, AFailedSaveIsShownAndTheDialogStaysOpen)
 {
-    // A folder in the settings file's place cannot be replaced by a file.
+    // A folder in the settings file's place cannot be replaced by a file. It
+    // cannot be read either: a box says so first, and the dialog starts from
+    // the defaults.
     fs::create_directory(settingsFile());
     ASSERT_NE(openSetup(), "");
+    std::string unreadable = waitForWindows("Karvo Worlds", 2);
+    ASSERT_NE(unreadable, "");
+    focus(unreadable);
+    pressKeys({"Return"});
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (windowsNamed("Karvo Worlds").size() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(windowsNamed("Karvo Worlds").size(), 1u) << "the box about the unreadable file stays";
+    focus(windowsNamed("Karvo Worlds").back());
     pressKeys({"Return"});
     // The message box has the dialog's caption: a second window of that name.
     std::string message = waitForWindows("Karvo Worlds", 2);
