@@ -74,8 +74,9 @@ TEST(Preferences, EachLineIsTakenOrNamedAndTheDefaultKept)
         EXPECT_EQ(p.bindings[c.action].keys[0].dik, c.key0) << c.text;
         EXPECT_EQ(p.bindings[c.action].keys[1].dik, c.key1) << c.text;
         EXPECT_EQ(!problems.empty(), c.refused) << c.text;
-        if (c.refused && !problems.empty())
+        if (c.refused && !problems.empty()) {
             EXPECT_EQ(problems[0].rfind("line 1: ", 0), 0u) << problems[0];
+        }
     }
 }
 
@@ -150,8 +151,9 @@ TEST(KeyNames, EveryNameLeadsBackToItsKey)
 {
     for (int dik = 1; dik < 256; dik++) {
         std::string name = keyName(dik);
-        if (!name.empty())
+        if (!name.empty()) {
             EXPECT_EQ(keyOfName(name), dik) << name;
+        }
     }
     for (int b = 0; b < PAD_BUTTON_COUNT; b++)
         EXPECT_EQ(padButtonOfName(padButtonName(b)), b);
