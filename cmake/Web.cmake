@@ -44,6 +44,8 @@ target_link_options(KarvoWorlds PRIVATE
 set_property(TARGET KarvoWorlds APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
 set(karvo_page_files index.html page.js page.css)
 list(TRANSFORM karvo_page_files PREPEND ${CMAKE_SOURCE_DIR}/web/ OUTPUT_VARIABLE karvo_page_sources)
+list(APPEND karvo_page_files karvo-worlds.svg)
+list(APPEND karvo_page_sources ${CMAKE_SOURCE_DIR}/assets/icon/karvo-worlds.svg)
 list(TRANSFORM karvo_page_files PREPEND ${KARVO_GAME_DIR}/ OUTPUT_VARIABLE karvo_page_copies)
 add_custom_command(OUTPUT ${karvo_page_copies}
   COMMAND ${CMAKE_COMMAND} -E copy ${karvo_page_sources} ${KARVO_GAME_DIR}

@@ -76,12 +76,52 @@
     printErr: function (text) { console.warn(text); },
     onAbort: function (what) { showMessage('The game stopped: ' + what); },
     setStatus: function (text) { if (text) status.textContent = text; },
+    onRuntimeInitialized: function () { showSettings(); },
   };
   // No Web Audio: the game runs silently and says so.
   if (!(window.AudioContext || window.webkitAudioContext)) {
     soundNote.hidden = true;
     showMessage('This browser has no Web Audio: the game plays without sound.');
   }
+  // The settings KarvoSetup offers on the desktop, in the game's own files:
+  // KarvoWorlds.ini's third byte turns the C64 player on, KarvoWorlds.cfg
+  // holds the volumes and the speed. They take effect when the game starts.
+  var form = document.getElementById('settings');
+  var numbers = ['music-volume', 'effects-volume', 'c64-volume', 'speed'];
+  function readText(name) {
+    try { return Module.FS.readFile(name, { encoding: 'utf8' }); } catch (e) { return ''; }
+  }
+  function showSettings() {
+    var ini = null;
+    try { ini = Module.FS.readFile('KarvoWorlds.ini'); } catch (e) { /* none yet: the defaults */ }
+    document.getElementById('c64').checked = !!(ini && ini.length > 2 && ini[2]);
+    var cfg = readText('KarvoWorlds.cfg');
+    numbers.forEach(function (key) {
+      var m = new RegExp('^' + key + '\\s*=\\s*(\\d+)', 'm').exec(cfg);
+      document.getElementById(key).value = m ? m[1] : '100';
+    });
+  }
+  form.addEventListener('submit', function (event) {
+    event.preventDefault();
+    var ini;
+    try { ini = Module.FS.readFile('KarvoWorlds.ini'); } catch (e) { ini = new Uint8Array(0); }
+    var bytes = new Uint8Array(Math.max(3, ini.length));
+    bytes.set(ini);
+    bytes[2] = document.getElementById('c64').checked ? 1 : 0;
+    Module.FS.writeFile('KarvoWorlds.ini', bytes);
+    var cfg = readText('KarvoWorlds.cfg');
+    numbers.forEach(function (key) {
+      var line = key + ' = ' + document.getElementById(key).value;
+      var pattern = new RegExp('^' + key + '\\s*=.*$', 'm');
+      cfg = pattern.test(cfg) ? cfg.replace(pattern, line) : cfg + (cfg && !cfg.endsWith('\n') ? '\n' : '') + line + '\n';
+    });
+    Module.FS.writeFile('KarvoWorlds.cfg', cfg);
+    Module.FS.syncfs(false, function (error) {
+      if (error) showMessage('The settings could not be saved (' + error + ').');
+      else location.reload();
+    });
+  });
+
   var script = document.createElement('script');
   script.src = 'KarvoWorlds.js';
   script.onerror = function () { showMessage('The game could not be loaded from the server.'); };
