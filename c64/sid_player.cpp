@@ -23,11 +23,12 @@ static void pageTimerBeat(void *user)
 {
     SidPlayer *player = (SidPlayer *)user;
     double now = emscripten_get_now();
-    if (now - nextBeatMs > 5 * SID_PLAY_PERIOD_MS)
+    const double period = SID_PLAY_PERIOD_MS;
+    if (now - nextBeatMs > 5 * period)
         nextBeatMs = now;
     while (nextBeatMs <= now) {
         player->timerTick();
-        nextBeatMs += SID_PLAY_PERIOD_MS;
+        nextBeatMs += period;
     }
 }
 #endif
@@ -90,7 +91,7 @@ void SidPlayer::start(bool on, const std::string &path)
     }
     timerQuit = false;
 #ifdef __EMSCRIPTEN__
-    nextBeatMs = emscripten_get_now() + SID_PLAY_PERIOD_MS;
+    nextBeatMs = emscripten_get_now() + (double)SID_PLAY_PERIOD_MS;
     pageTimer = emscripten_set_interval(pageTimerBeat, SID_PLAY_PERIOD_MS, this);
 #else
     timer = std::thread(timerLoop, this);

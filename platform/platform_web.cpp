@@ -103,10 +103,11 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent *, void *)
     return EM_FALSE;
 }
 
-EM_BOOL onUnload(int, const void *, void *)
+// The page goes away: the game ends as its window's close would end it.
+const char *onUnload(int, const void *, void *)
 {
     web.closeRequested = true;
-    return EM_FALSE;
+    return nullptr;   // no "leave this page?" question
 }
 
 EM_JS(int, webCanvasOpen, (), {
@@ -210,6 +211,11 @@ int platOpenWindow(bool)
         emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onBlur);
         emscripten_set_beforeunload_callback(nullptr, onUnload);
         web.windowOpen = true;
+        // As a new desktop window gains the focus: the game starts once it hears so.
+        EmscriptenVisibilityChangeEvent visibility;
+        web.focused = emscripten_get_visibility_status(&visibility) != EMSCRIPTEN_RESULT_SUCCESS || !visibility.hidden;
+        if (web.focused)
+            pushEvent(PLAT_EV_ACTIVATE, 1);
     }
     web.pacing = framePacing(web.stepsPerSecond, 0);
     return PLAT_OPEN_OK;

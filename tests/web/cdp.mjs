@@ -32,10 +32,15 @@ export const sleep = ms => new Promise(r => setTimeout(r, ms));
 // Polls `check` until it gives a true value or the time runs out.
 export async function waitFor(what, seconds, check) {
   const end = Date.now() + seconds * 1000;
+  let last = '';
   for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (e) {
+      last = ` (last: ${e.message})`;   // the page may still be loading
+    }
+    if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}${last}`);
     await sleep(100);
   }
 }
@@ -84,8 +89,11 @@ export async function launch() {
   const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
   const tab = (method, params) => send(method, params, sessionId);
   const problems = [];
+  const consoleLines = [];
   listeners.push(m => {
     if (m.sessionId !== sessionId) return;
+    if (m.method === 'Runtime.consoleAPICalled')
+      consoleLines.push(m.params.type + ': ' + m.params.args.map(a => a.value ?? a.description).join(' '));
     if (m.method === 'Runtime.consoleAPICalled' && (m.params.type === 'error' || m.params.type === 'assert'))
       problems.push('console error: ' + m.params.args.map(a => a.value ?? a.description).join(' '));
     if (m.method === 'Runtime.exceptionThrown')
@@ -99,6 +107,7 @@ export async function launch() {
 
   const page = {
     problems,
+    consoleLines,
     async goto(url) { await tab('Page.navigate', { url }); },
     async reload() { await tab('Page.reload', { ignoreCache: true }); },
     async evaluate(expression) {
@@ -115,6 +124,12 @@ export async function launch() {
       await page.key('keyDown', code, key, keyCode);
       await sleep(holdMs);
       await page.key('keyUp', code, key, keyCode);
+    },
+    // The tab's own counters (TaskDuration: seconds of the tab's main thread at work).
+    async metrics() {
+      await tab('Performance.enable');
+      const { metrics } = await tab('Performance.getMetrics');
+      return Object.fromEntries(metrics.map(m => [m.name, m.value]));
     },
     async screenshot(file) {
       const { data } = await tab('Page.captureScreenshot', { format: 'png' });

@@ -111,11 +111,15 @@ const checks = {
     await titleShown(page, 120);
     await press(page, 'Space');   // a key: the sound may start
     await waitFor('the sound', 10, () => page.evaluate("Module.karvoAudio && Module.karvoAudio.context.state === 'running'"));
+    const m0 = await page.metrics();
     const a = await page.evaluate('[Module._webStepsPaced(), performance.now()]');
     await sleep(10000);
     const b = await page.evaluate('[Module._webStepsPaced(), performance.now()]');
-    const rate = (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
-    console.log(`steps per second: ${rate.toFixed(2)}`);
+    const m1 = await page.metrics();
+    const seconds = (b[1] - a[1]) / 1000;
+    const rate = (b[0] - a[0]) / seconds;
+    const busy = (m1.TaskDuration - m0.TaskDuration) / seconds;
+    console.log(`steps per second: ${rate.toFixed(2)}; the tab's thread busy ${(100 * busy).toFixed(0)} % of the time on the title`);
     if (Math.abs(rate - 85) > 1) throw new Error(`steps per second ${rate.toFixed(2)}, not 85 ± 1`);
   },
 };
