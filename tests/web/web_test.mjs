@@ -99,8 +99,9 @@ const checks = {
     await waitFor('the stored screenshot', 20, async () => (await saves()) > before);
     const size = await page.evaluate("Module.FS.stat('/save/DUMP.TGA').size");
     if (size < 320 * 240 * 2) throw new Error(`DUMP.TGA has only ${size} bytes`);
+    await page.evaluate('window.karvoBeforeReload = true');
     await page.reload();
-    await waitFor('the reloaded game', 120, () => page.evaluate("!!(window.Module && Module.calledRun)"));
+    await waitFor('the reloaded game', 120, () => page.evaluate("!window.karvoBeforeReload && !!(window.Module && Module.calledRun)"));
     const again = await page.evaluate("(() => { try { return Module.FS.stat('/save/DUMP.TGA').size; } catch (e) { return -1; } })()");
     console.log(`DUMP.TGA: ${size} bytes written, ${again} bytes after the reload`);
     if (again !== size) throw new Error('the screenshot did not survive the reload');
