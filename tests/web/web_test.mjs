@@ -1,5 +1,5 @@
 // The web build in a real Chromium: node --experimental-websocket web_test.mjs SITE CHECK
-// CHECK is one of: load, attract, keys, hall, speed. Exits 77 (skipped) when
+// CHECK is one of: load, attract, keys, saves, sound, speed. Exits 77 (skipped) when
 // the web build is missing.
 import { existsSync } from 'node:fs';
 import { launch, serve, sleep, waitFor } from './cdp.mjs';
@@ -105,6 +105,33 @@ const checks = {
     const again = await page.evaluate("(() => { try { return Module.FS.stat('/save/DUMP.TGA').size; } catch (e) { return -1; } })()");
     console.log(`DUMP.TGA: ${size} bytes written, ${again} bytes after the reload`);
     if (again !== size) throw new Error('the screenshot did not survive the reload');
+  },
+
+  // Sound comes out of the page: the title's module music, then the C64
+  // player once the settings panel turns it on (the game restarts with it).
+  async sound(page) {
+    const peak = `new Promise(done => {
+      const node = Module.karvoAudio.node, mix = node.onaudioprocess;
+      let peak = 0, calls = 0;
+      node.onaudioprocess = e => {
+        mix(e);
+        for (const v of e.outputBuffer.getChannelData(0)) peak = Math.max(peak, Math.abs(v));
+        calls++;
+      };
+      setTimeout(() => done({ peak, calls }), 3000);
+    })`;
+    await titleShown(page, 120);
+    const modules = await page.evaluate(peak);
+    await page.evaluate(`(() => {
+      document.getElementById('c64').checked = true;
+      window.karvoBeforeReload = true;
+      document.querySelector('#settings button').click();
+    })()`);
+    await waitFor('the game with the C64 player', 120, () =>
+      page.evaluate('!window.karvoBeforeReload && !!(window.Module && Module.calledRun && Module._webStepsPaced() > 200)'));
+    const c64 = await page.evaluate(peak);
+    console.log(`peak level: modules ${modules.peak.toFixed(3)} in ${modules.calls} buffers, C64 ${c64.peak.toFixed(3)} in ${c64.calls} buffers`);
+    if (modules.peak < 0.01 || c64.peak < 0.01) throw new Error('the page stayed silent');
   },
 
   // Steps a second over 10 s, with the sound running.
