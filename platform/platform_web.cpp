@@ -11,6 +11,7 @@
 #include "core/key_codes.h"
 #include "core/key_names.h"
 #include "platform/frame_pacing.h"
+#include "platform/key_latch.h"
 #include "platform/platform.h"
 #include "platform/web_keys.h"
 
@@ -76,6 +77,8 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent *e, void *)
             return EM_TRUE;
         }
         web.keys[dik] = 0x80;
+        if (!e->repeat)
+            latchKeyPress(dik);
         if (!e->repeat && chordPressed(web.quit, dik, e->altKey))
             pushEvent(PLAT_EV_KEYDOWN, dik);
     } else {
@@ -162,6 +165,13 @@ EM_JS(int, webAudioOpen, (int rate), {
     return context.sampleRate;
 });
 
+// A hidden tab stands still, and so does its sound.
+EM_JS(void, webAudioHold, (int hold), {
+    var audio = Module.karvoAudio;
+    if (!audio) return;
+    if (hold) audio.context.suspend(); else audio.context.resume();
+});
+
 EM_JS(void, webAudioClose, (), {
     var audio = Module.karvoAudio;
     if (!audio) return;
@@ -211,6 +221,7 @@ int platOpenWindow(bool)
         emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onBlur);
         emscripten_set_beforeunload_callback(nullptr, onUnload);
         web.windowOpen = true;
+        clearLatchedPresses();
         // As a new desktop window gains the focus: the game starts once it hears so.
         EmscriptenVisibilityChangeEvent visibility;
         web.focused = emscripten_get_visibility_status(&visibility) != EMSCRIPTEN_RESULT_SUCCESS || !visibility.hidden;
@@ -237,6 +248,11 @@ void platCloseWindow()
 bool platWindowExists()
 {
     return web.windowOpen;
+}
+
+bool platWindowVisible()
+{
+    return web.windowOpen && web.focused;
 }
 
 PlatPixelFormat platPixelFormat()
@@ -284,6 +300,13 @@ int platPicturesShown()
 // Every step sleeps, even a late one, so that keys, pictures and sound go on.
 void platPaceFrame()
 {
+    if (web.windowOpen && !web.focused && !web.closeRequested) {
+        webAudioHold(1);
+        while (!web.focused && !web.closeRequested)
+            emscripten_sleep(250);
+        webAudioHold(0);
+        pacingRestart(web.pacing);   // the hidden time is not owed
+    }
     double when = pacingNextStep(web.pacing, platSeconds());
     double wait = when - platSeconds();
     emscripten_sleep(wait > 0.001 ? (unsigned)(wait * 1000.0) : 0);
@@ -343,6 +366,7 @@ void platWaitEvent()
 void platReadKeyboard(uint8_t keys[256])
 {
     memcpy(keys, web.keys, 256);
+    applyLatchedPresses(keys);
 }
 
 bool platCloseRequested()

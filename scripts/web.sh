@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the game for a web browser into build-web/ and serves it on
 # 127.0.0.1 (the port is printed). Everything comes from Debian's packages:
-# emscripten, libopenmpt's source package (built to WebAssembly once and kept
-# in build-web/), and the native build/ tree's data tool for Data/.
+# emscripten, libopenmpt's and libsoxr's source packages (built to WebAssembly
+# once and kept in build-web/), and the native build/ tree's data tool for Data/.
 #   sh scripts/web.sh            build and serve
 #   sh scripts/web.sh --build    build only
 set -eu
@@ -56,7 +56,22 @@ if [ ! -f "$openmpt/lib/libopenmpt.a" ]; then
      "$openmpt/include/libopenmpt/"
   mv "$openmpt/lib/libopenmpt.a.part" "$openmpt/lib/libopenmpt.a"
 fi
-[ "${1:-}" = "--openmpt-only" ] && exit 0
+
+# --- libsoxr (the effects' resampler), from Debian's source package, once -------
+soxr="$web/soxr"
+if [ ! -f "$soxr/lib/libsoxr.a" ]; then
+  src="$web/src"
+  (cd "$src" && ls libsoxr_*.orig.tar.* >/dev/null 2>&1 || apt-get source --download-only libsoxr)
+  (cd "$src" && rm -rf soxr-*-Source && tar xf libsoxr_*.orig.tar.*)
+  dir=$(ls -d "$src"/soxr-*-Source | head -1)
+  # No threads and no SIMD in the page.
+  emcmake cmake -S "$dir" -B "$src/soxr-build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DBUILD_TESTS=OFF -DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF -DWITH_CR32S=OFF -DWITH_CR64S=OFF \
+    -DWITH_AVFFT=OFF -DCMAKE_INSTALL_PREFIX="$soxr"
+  cmake --build "$src/soxr-build" -j"$jobs"
+  cmake --install "$src/soxr-build"
+fi
+[ "${1:-}" = "--libraries-only" ] && exit 0
 
 # --- Data/ and the built-in levels from the native tools -----------------------
 if [ ! -f "$native/CMakeCache.txt" ]; then
@@ -68,7 +83,7 @@ cmake --build "$native" -j"$jobs" --target karvo_data karvo_levels
 tree="$web/game"
 if [ ! -f "$tree/CMakeCache.txt" ]; then
   emcmake cmake -S "$top" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
-    -DKARVO_OPENMPT_PREFIX="$openmpt" -DKARVO_NATIVE_BUILD="$native" ${KARVO_WEB_CMAKE_ARGS:-}
+    -DKARVO_OPENMPT_PREFIX="$openmpt" -DKARVO_SOXR_PREFIX="$soxr" -DKARVO_NATIVE_BUILD="$native" ${KARVO_WEB_CMAKE_ARGS:-}
 fi
 cmake --build "$tree" -j"$jobs"
 site="$tree/site"
