@@ -7,9 +7,33 @@
 #include "c64/cpu6502.h"
 #include "c64/psid.h"
 #include "c64/sid_stream.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 SidPlayer sidPlayer;
 
+#ifdef __EMSCRIPTEN__
+// In a web page there are no threads: the page's interval timer runs the play
+// routine between game steps, and catches up the beats a long step held back.
+static long pageTimer;
+static double nextBeatMs;
+
+static void pageTimerBeat(void *user)
+{
+    SidPlayer *player = (SidPlayer *)user;
+    double now = emscripten_get_now();
+    const double period = SID_PLAY_PERIOD_MS;
+    if (now - nextBeatMs > 5 * period)
+        nextBeatMs = now;
+    while (nextBeatMs <= now) {
+        player->timerTick();
+        nextBeatMs += period;
+    }
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
 // The timer thread: one play call every 20 ms until stop asks it to end.
 static void timerLoop(SidPlayer *player)
 {
@@ -29,6 +53,7 @@ static void timerLoop(SidPlayer *player)
             next = Clock::now() + period;
     }
 }
+#endif
 
 // Loads the tune, runs init with subtune 4 and starts the play timer. A tune
 // that cannot be loaded leaves the player off.
@@ -65,7 +90,12 @@ void SidPlayer::start(bool on, const std::string &path)
         currentSubtune = 4;
     }
     timerQuit = false;
+#ifdef __EMSCRIPTEN__
+    nextBeatMs = emscripten_get_now() + (double)SID_PLAY_PERIOD_MS;
+    pageTimer = emscripten_set_interval(pageTimerBeat, SID_PLAY_PERIOD_MS, this);
+#else
     timer = std::thread(timerLoop, this);
+#endif
     timerRunning = true;
 }
 
@@ -120,12 +150,16 @@ SidPlayer::~SidPlayer()
 void SidPlayer::stop()
 {
     if (timerRunning) {
+#ifdef __EMSCRIPTEN__
+        emscripten_clear_interval(pageTimer);
+#else
         {
             std::lock_guard<std::mutex> guard(timerMutex);
             timerQuit = true;
         }
         timerWake.notify_all();
         timer.join();
+#endif
         timerRunning = false;
         reportSidPeeks();
     }

@@ -9,6 +9,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 int (*safeWriteHook)(SafeWriteStep step);
 
@@ -168,6 +171,11 @@ bool writeFileAtomically(const std::string &path, const void *data, size_t size,
         code = syncFolder(folderOf(target));
     if (code != 0)
         return failWith(error, "wrote " + path + " but cannot flush its folder", code);
+#ifdef __EMSCRIPTEN__
+    // In a web page the files live in memory until the page stores them in
+    // the browser's database; the page reports a store that fails.
+    EM_ASM({ if (Module.karvoFileWritten) Module.karvoFileWritten(UTF8ToString($0)); }, path.c_str());
+#endif
     return true;
 }
 
