@@ -26,6 +26,9 @@ void tap(SDL_Scancode code)
 TEST(KeyTap, ShownForOneReadForTheScreensKeysOnly)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Drawn by SDL itself: no GL driver is loaded and let go again (the leak
+    // checker cannot name what an unloaded driver kept).
+    setenv("SDL_RENDER_DRIVER", "software", 1);
     ASSERT_EQ(platOpenWindow(true), PLAT_OPEN_OK) << SDL_GetError();
     uint8_t keys[256];
     platReadKeyboard(keys);   // whatever the opening left

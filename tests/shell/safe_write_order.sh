@@ -10,6 +10,8 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 printf '20 Right\n' > k.keys
+# The leak checker cannot run under a tracer; in a sanitized build it would end the run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if ! strace -f -o trace.txt -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 true 2>/dev/null; then
     echo "strace cannot trace here"
     exit 77

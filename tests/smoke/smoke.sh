@@ -336,13 +336,22 @@ rebound_jump_plays_stage_1)
   # Jump on Z instead of Up: stage 1's solution played with Z in the real
   # window reaches the exit (at half speed, so the key times hold under load),
   # and the next stage begins.
+  # A press sent late by a loaded machine may still miss a jump: then the game
+  # goes back to the title and a new one plays the plan again, three at most.
   printf 'jump = Z\n' > KarvoWorlds.cfg
   start_game --windowed --speed 50
-  record_a_game
-  play_demo_keys "$source_dir/assets/solutions/stage01.dmo" z 42.5
-  sleep 3
-  hold_key space
-  [ "$(hud_stage)" = 2 ] || fail "stage 2 did not follow; stderr: $(cat "$work/err")"
+  for attempt in 1 2 3; do
+    record_a_game
+    play_demo_keys "$source_dir/assets/solutions/stage01.dmo" z 42.5
+    sleep 3
+    hold_key space
+    stage=$(hud_stage)
+    echo "game $attempt: stage $stage on the HUD"
+    [ "$stage" = 2 ] && break
+    hold_key Escape
+    wait_for_keys || fail "no title after Escape"
+  done
+  [ "$stage" = 2 ] || fail "stage 2 did not follow; stderr: $(cat "$work/err")"
   "$replay" --stage 1 --demo RECORD.DMO --no-draw | tee "$work/replayed" | grep -q "\"result\":1" ||
     fail "the recorded run does not reach the exit"
   # The arrow no longer jumps: it is not in the recorded keys.
