@@ -149,11 +149,7 @@ case $case_name in
 starts_and_ends_on_f12)
   # F12 on the title quits there and then, with status 0; left waiting it
   # would end a later game at its first lost life.
-  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
-  game_pid=$!
-  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
+  start_game
   hold_key F12
   wait_exit $game_pid 3
   [ "$status" = 0 ] || fail "status after F12 on the title: $status; stderr: $(tail -n 3 "$work/err")"
@@ -161,11 +157,7 @@ starts_and_ends_on_f12)
 f12_in_a_stage_left_by_escape)
   # F12 in a stage is taken when the stage is left: Escape leaves it, and the
   # game ends there instead of waiting to end a later game.
-  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
-  game_pid=$!
-  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
+  start_game
   hold_key 1
   wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
   hold_key F12
@@ -186,11 +178,7 @@ no_audio_device)
   ;;
 title_game_and_back)
   # Title, a game started with 1, Escape back to the title, the page on S, Escape to quit.
-  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
-  game_pid=$!
-  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
+  start_game
   hold_key 1
   # The title takes 1 within a frame or two; the next screenshot comes from the stage.
   wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
@@ -204,11 +192,7 @@ title_game_and_back)
   ;;
 closed_on_the_title)
   # The window's close request (here the quit signal) ends the game at once, even on the title.
-  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
-  game_pid=$!
-  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
+  start_game
   kill -TERM $game_pid
   wait_exit $game_pid 10
   [ "$status" = 0 ] || fail "status after the close request: $status"
@@ -260,11 +244,7 @@ hidden_window_waits)
     for _ in $(seq 50); do unmapped && return 0; sleep 0.1; done
     return 1
   }
-  setsid ./KarvoWorlds >"$work/out" 2>"$work/err" &
-  game_pid=$!
-  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  wait_for_keys || fail "the title never read the keys: $(cat "$work/err")"
+  start_game
   hide || fail "the window did not unmap"
   sleep 1
   xdotool windowmap "$win"
