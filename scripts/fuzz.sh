@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs every fuzz harness of tests/fuzz for SECONDS each (default 60), one after
-# the other, from its corpus: the committed cases in tests/fuzz/corpus/NAME, the
+# Runs every fuzz harness of tests/fuzz for SECONDS each (default 60), as many
+# at once as there are cores, from its corpus: the committed cases in tests/fuzz/corpus/NAME, the
 # sources in assets/ and the generated Data/, and the seeds the harness makes
 # itself. Prints the cases run per harness; a crash, leak or hang fails the run
 # and leaves the input in build-fuzz/findings/.
@@ -52,9 +52,11 @@ max_len_of() {
 }
 
 mkdir -p "$build/findings"
-failed=0
-summary=""
-for name in $harnesses; do
+
+# One harness: its seeds, then SECONDS of fuzzing; its summary line goes to
+# findings/NAME.summary and its status is the finding.
+fuzz_one() {
+  name=$1
   work=$build/corpus/$name
   mkdir -p "$work"
   # Seeds, copied once into the working corpus.
@@ -66,6 +68,7 @@ for name in $harnesses; do
   [ -f "$root/tests/fuzz/$name.dict" ] && dict="-dict=$root/tests/fuzz/$name.dict"
   log=$build/findings/$name.log
   echo "== $name: ${seconds} s"
+  status=0
   if LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp \
      nice -n 10 "$build/tests/fuzz/${name}_fuzz" $dict -max_total_time="$seconds" ${KARVO_FUZZ_RUNS:+-runs=$KARVO_FUZZ_RUNS} -timeout=20 -rss_limit_mb=3072 \
        -max_len="$(max_len_of "$name")" -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
@@ -73,15 +76,41 @@ for name in $harnesses; do
     result=clean
   else
     result="FOUND (see $log)"
-    failed=1
+    status=1
     tail -40 "$log"
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  echo "   ${runs:-?} cases, $result"
-  summary="$summary$(printf '%-14s %10s  %s' "$name" "${runs:-?}" "$result")
-"
+  echo "   $name: ${runs:-?} cases, $result"
+  printf '%-14s %10s  %s\n' "$name" "${runs:-?}" "$result" > "$build/findings/$name.summary"
+  return $status
+}
+
+# Each harness is one process on one core: they run in as many lanes as there
+# are cores (KARVO_FUZZ_LANES), each harness still for its whole SECONDS.
+lanes=${KARVO_FUZZ_LANES:-$(nproc)}
+i=0
+pids=""
+set -- $harnesses
+while [ $i -lt "$lanes" ] && [ $i -lt $# ]; do
+  (
+    failed=0
+    n=0
+    for name in $harnesses; do
+      [ $((n % lanes)) -eq $i ] && { fuzz_one "$name" || failed=1; }
+      n=$((n + 1))
+    done
+    exit $failed
+  ) &
+  pids="$pids $!"
+  i=$((i + 1))
+done
+failed=0
+for pid in $pids; do
+  wait "$pid" || failed=1
 done
 echo
 echo "harness         cases run  result"
-printf '%s' "$summary"
+for name in $harnesses; do
+  cat "$build/findings/$name.summary" 2>/dev/null || printf '%-14s %10s  %s\n' "$name" "?" "not run"
+done
 exit $failed
