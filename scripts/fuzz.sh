@@ -52,6 +52,7 @@ max_len_of() {
 }
 
 mkdir -p "$build/findings"
+rm -f "$build"/findings/*.summary
 
 # One harness: its seeds, then SECONDS of fuzzing; its summary line goes to
 # findings/NAME.summary and its status is the finding.
