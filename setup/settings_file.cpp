@@ -13,16 +13,21 @@ int rateChoiceFromByte(int byte)
     return rate44100;
 }
 
-// The file's bytes are read and written by the game's own settings code, so both programs agree.
-SetupSettings settingsFromBytes(std::string_view bytes)
+// The dialog's view of what the game's settings code read.
+static SetupSettings settingsFromStored(const StoredSettings &stored)
 {
-    StoredSettings stored = parseSettingsBytes(bytes);
     SetupSettings settings;
     settings.rateChoice = rateChoiceFromByte(stored.rateCode);
     settings.displayOverride = stored.displayOverride;
     settings.hardSidEnabled = stored.hardSidEnabled;
     settings.tunePath = stored.tunePath;
     return settings;
+}
+
+// The file's bytes are read and written by the game's own settings code, so both programs agree.
+SetupSettings settingsFromBytes(std::string_view bytes)
+{
+    return settingsFromStored(parseSettingsBytes(bytes));
 }
 
 std::string settingsToBytes(const SetupSettings &settings)
@@ -41,12 +46,7 @@ std::optional<SetupSettings> readSettingsFile(const std::filesystem::path &file,
     StoredSettings stored;
     if (readStoredSettings(file.string(), stored, why) != FileRead::Ok)
         return std::nullopt;
-    SetupSettings settings;
-    settings.rateChoice = rateChoiceFromByte(stored.rateCode);
-    settings.displayOverride = stored.displayOverride;
-    settings.hardSidEnabled = stored.hardSidEnabled;
-    settings.tunePath = stored.tunePath;
-    return settings;
+    return settingsFromStored(stored);
 }
 
 // The dialog's starting state: the file's settings, or 44100 Hz, both boxes clear and no path.
