@@ -8,17 +8,10 @@
 set -u
 bench=$(realpath "$1")
 seconds=${2:-20}
-work=$(mktemp -d)
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/xdg-data XDG_CACHE_HOME=$work/cache
-export XDG_RUNTIME_DIR=$work/run SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$work/play"
-chmod 700 "$XDG_RUNTIME_DIR"
-display=$((500 + $$ % 400))
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/../tests/smoke/private_display.sh"
+start_private_display 500
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+mkdir -p "$work/play"
 busy=()
 cleanup() {
   for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
