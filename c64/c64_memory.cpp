@@ -1,10 +1,8 @@
-// The C64 memory instance, RAM clearing and the loader's direct path into RAM.
+// RAM clearing, the loader's direct path into RAM and the count of SID reads.
 #include "c64/c64_memory.h"
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-
-C64Memory c64Memory;
 
 // Zeroes main RAM; what routines left in the three stores stays.
 void C64Memory::clearRam()

@@ -1,5 +1,6 @@
 // The C64's 64 KB as the tune's code sees it: main RAM, three stores that
 // take over $A000, $D000 and $E000, and the SID window at $D400-$D7FF.
+// It is the bus the player's processor runs on.
 #pragma once
 #include <cstdint>
 #include "c64/sid_output.h"
@@ -17,8 +18,6 @@ struct C64Memory {
     void pokeRam(uint16_t address, uint8_t value);
     void writeSidRegister(int reg, uint8_t value);
 };
-
-extern C64Memory c64Memory;
 
 // True for every address whose top six bits are those of $D400.
 inline bool inSidWindow(uint16_t address)

@@ -1,5 +1,5 @@
 // The opcode matrix: which operation and addressing mode each of the 256 opcodes carries.
-#include "c64/cpu6502.h"
+#include "c64/cpu_tables.h"
 #include <array>
 
 namespace {

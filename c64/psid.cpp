@@ -44,7 +44,7 @@ static bool readFile(const char *path, std::vector<uint8_t> &bytes)
 
 // Loads a PSID file: data offset at 7, init and play big-endian at 10 and 12,
 // the load address in the first two data bytes.
-bool loadPsid(const char *path, PsidTune &tune)
+bool loadPsid(const char *path, PsidTune &tune, C64Memory &memory)
 {
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes) || bytes.size() < 14)
@@ -57,6 +57,6 @@ bool loadPsid(const char *path, PsidTune &tune)
     tune.loadAddress = (uint16_t)(bytes[dataOffset] | bytes[dataOffset + 1] << 8);
     tune.length = (int)(bytes.size() - dataOffset - 2);
     for (int i = 0; i < tune.length; i++)
-        c64Memory.pokeRam((uint16_t)(tune.loadAddress + i), bytes[dataOffset + 2 + i]);
+        memory.pokeRam((uint16_t)(tune.loadAddress + i), bytes[dataOffset + 2 + i]);
     return true;
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+struct C64Memory;
+
 struct PsidTune {
     uint16_t initAddress;
     uint16_t playAddress;
@@ -12,4 +14,4 @@ struct PsidTune {
 // Places the program in RAM from its load address up, wrapping past $FFFF.
 // False when the file cannot be opened, is not a regular file, is larger than
 // header plus 64 KB, or ends before its header and load address.
-bool loadPsid(const char *path, PsidTune &tune);
+bool loadPsid(const char *path, PsidTune &tune, C64Memory &memory);

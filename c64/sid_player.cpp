@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include "c64/c64_memory.h"
-#include "c64/cpu6502.h"
 #include "c64/psid.h"
 #include "c64/sid_stream.h"
 #ifdef __EMSCRIPTEN__
@@ -64,10 +62,10 @@ void SidPlayer::start(bool on, const std::string &path)
     enabled = false;
     if (!on)
         return;
-    c64Memory.clearRam();
-    cpu6502.reset();
+    memory.clearRam();
+    cpu.reset();
     PsidTune tune;
-    if (!loadPsid(path.c_str(), tune)) {
+    if (!loadPsid(path.c_str(), tune, memory)) {
         fprintf(stderr, "C64 tune \"%s\" could not be loaded; the C64 music stays off\n", path.c_str());
         return;
     }
@@ -76,8 +74,8 @@ void SidPlayer::start(bool on, const std::string &path)
     levels = loadSidLevels(path);
     enabled = true;
     playCalls = 0;
-    if (!c64Memory.sidOutput.write) {
-        c64Memory.sidOutput = sidStreamOutput();
+    if (!memory.sidOutput.write) {
+        memory.sidOutput = sidStreamOutput();
         sidStreamAttach();
         streamAttached = true;
     }
@@ -86,7 +84,7 @@ void SidPlayer::start(bool on, const std::string &path)
         sidStreamBeginRoutine(false);
         if (streamAttached)
             sidStreamSetGain(sidSubtuneGain(levels, 4));
-        cpu6502.runRoutine(initAddress, 4, 0, 0);
+        cpu.runRoutine(memory, initAddress, 4, 0, 0);
         currentSubtune = 4;
     }
     timerQuit = false;
@@ -106,7 +104,7 @@ void SidPlayer::timerTick()
         return;
     std::lock_guard<std::mutex> guard(lock);
     sidStreamBeginRoutine(true);
-    cpu6502.runRoutine(playAddress, 0, 0, 0);
+    cpu.runRoutine(memory, playAddress, 0, 0, 0);
     playCalls++;
 }
 
@@ -127,7 +125,7 @@ void SidPlayer::restartSubtune(int n)
     sidStreamBeginRoutine(false);
     if (streamAttached)
         sidStreamSetGain(sidSubtuneGain(levels, n));
-    cpu6502.runRoutine(initAddress, (uint8_t)n, 0, 0);
+    cpu.runRoutine(memory, initAddress, (uint8_t)n, 0, 0);
     currentSubtune = n;
 }
 
@@ -165,11 +163,11 @@ void SidPlayer::stop()
     }
     if (enabled) {
         std::lock_guard<std::mutex> guard(lock);
-        c64Memory.writeSidRegister(24, 0);
+        memory.writeSidRegister(24, 0);
     }
     if (streamAttached) {
         sidStreamDetach();
-        c64Memory.sidOutput = {nullptr, nullptr};
+        memory.sidOutput = {nullptr, nullptr};
         streamAttached = false;
     }
     currentSubtune = 0;

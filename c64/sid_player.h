@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include "c64/c64_memory.h"
+#include "c64/cpu6502.h"
 #include "c64/sid_levels.h"
 
 struct SidPlayer {
@@ -18,6 +20,10 @@ struct SidPlayer {
     bool streamAttached;      // the software chip was put into the sound output by start
     SidTuneLevels levels;     // each subtune's gain in the software chip, measured by the build
 
+    // The C64 the tune runs on: the timer thread's play calls and the game
+    // thread's subtune changes take `lock` for every use of either.
+    C64Memory memory;
+    Cpu6502 cpu;
     std::mutex lock;          // around every routine run and every direct SID write
     std::thread timer;
     std::mutex timerMutex;

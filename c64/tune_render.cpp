@@ -2,6 +2,7 @@
 #include "c64/tune_render.h"
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include "c64/c64_memory.h"
 #include "c64/cpu6502.h"
 #include "c64/psid.h"
@@ -14,27 +15,35 @@ static void writeChip(void *user, int reg, uint8_t value)
     sidChipWrite(*(SidChip *)user, reg, value);
 }
 
-// Fresh memory and processor with the tune loaded.
-static bool prepareTune(const char *path, PsidTune &tune)
+// A C64 of its own for each rendering, so that nothing the game or an earlier
+// rendering left in memory plays a part.
+struct OfflineC64 {
+    C64Memory memory;
+    Cpu6502 cpu;
+    PsidTune tune;
+};
+
+// Fresh memory and processor with the tune loaded; null when it cannot be loaded.
+static std::unique_ptr<OfflineC64> prepareTune(const char *path)
 {
-    c64Memory.clearRam();
-    cpu6502.reset();
-    return loadPsid(path, tune);
+    auto c64 = std::make_unique<OfflineC64>();
+    if (!loadPsid(path, c64->tune, c64->memory))
+        return nullptr;
+    return c64;
 }
 
 // Renders a subtune for a number of seconds.
 bool renderTune(const char *path, int subtune, double seconds, int rate, std::vector<int16_t> &stereo, bool levelled)
 {
-    PsidTune tune;
-    if (!prepareTune(path, tune))
+    std::unique_ptr<OfflineC64> c64 = prepareTune(path);
+    if (!c64)
         return false;
     static SidChip chip;
     sidChipReset(chip);
     if (levelled)
         chip.outputGain = sidSubtuneGain(loadSidLevels(path), subtune);
-    SidOutput saved = c64Memory.sidOutput;
-    c64Memory.sidOutput = {writeChip, &chip};
-    cpu6502.runRoutine(tune.initAddress, (uint8_t)subtune, 0, 0);
+    c64->memory.sidOutput = {writeChip, &chip};
+    c64->cpu.runRoutine(c64->memory, c64->tune.initAddress, (uint8_t)subtune, 0, 0);
 
     long total = (long)(seconds * rate);
     stereo.assign((size_t)total * 2, 0);
@@ -48,9 +57,8 @@ bool renderTune(const char *path, int subtune, double seconds, int rate, std::ve
         for (int i = 0; i < frames * 2; i++)
             stereo[(size_t)done * 2 + i] = (int16_t)std::clamp(mix[i], -32768, 32767);
         done = upTo;
-        cpu6502.runRoutine(tune.playAddress, 0, 0, 0);
+        c64->cpu.runRoutine(c64->memory, c64->tune.playAddress, 0, 0, 0);
     }
-    c64Memory.sidOutput = saved;
     reportSidPeeks();
     return true;
 }
@@ -71,20 +79,18 @@ static void appendCall(std::string &listing, const char *word, SidWriteRecorder 
 // Lists the writes of the init call and of a number of play calls.
 bool listTuneWrites(const char *path, int subtune, int playCalls, std::string &listing)
 {
-    PsidTune tune;
-    if (!prepareTune(path, tune))
+    std::unique_ptr<OfflineC64> c64 = prepareTune(path);
+    if (!c64)
         return false;
     static SidWriteRecorder recorder;
     recorder.count = 0;
-    SidOutput saved = c64Memory.sidOutput;
-    c64Memory.sidOutput = sidRecorderOutput(&recorder);
-    cpu6502.runRoutine(tune.initAddress, (uint8_t)subtune, 0, 0);
+    c64->memory.sidOutput = sidRecorderOutput(&recorder);
+    c64->cpu.runRoutine(c64->memory, c64->tune.initAddress, (uint8_t)subtune, 0, 0);
     appendCall(listing, "init", recorder);
     for (int i = 0; i < playCalls; i++) {
-        cpu6502.runRoutine(tune.playAddress, 0, 0, 0);
+        c64->cpu.runRoutine(c64->memory, c64->tune.playAddress, 0, 0, 0);
         appendCall(listing, "play", recorder);
     }
-    c64Memory.sidOutput = saved;
     reportSidPeeks();
     return true;
 }

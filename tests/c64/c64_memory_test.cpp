@@ -6,8 +6,8 @@ using Memory = C64Test;
 
 TEST_F(Memory, VolumeWriteLandsInTheIoStoreAndReachesTheChip)
 {
-    c64Memory.write(0xD418, 0x0F);
-    EXPECT_EQ(c64Memory.storeD000[0x418], 0x0F);
+    memory.write(0xD418, 0x0F);
+    EXPECT_EQ(memory.storeD000[0x418], 0x0F);
     ASSERT_EQ(recorder->count, 1);
     EXPECT_EQ(recorder->pairs[0].reg, 24);
     EXPECT_EQ(recorder->pairs[0].value, 0x0F);
@@ -22,7 +22,7 @@ TEST_F(Memory, SidWindowMirrorsEvery32BytesAndEndsAtItsEdges)
     };
     for (const Case &c : cases) {
         recorder->count = 0;
-        c64Memory.write(c.address, 0x21);
+        memory.write(c.address, 0x21);
         if (c.reg < 0) {
             EXPECT_EQ(recorder->count, 0) << std::hex << c.address;
         } else {
@@ -36,12 +36,12 @@ TEST_F(Memory, SidWindowMirrorsEvery32BytesAndEndsAtItsEdges)
 TEST_F(Memory, SidReadsAnswerZeroAndAreCountedInOneWarning)
 {
     reportSidPeeks();
-    c64Memory.ram[0xD41B] = 0x44;
-    c64Memory.storeD000[0x41B] = 0x55;
+    memory.ram[0xD41B] = 0x44;
+    memory.storeD000[0x41B] = 0x55;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(c64Memory.read(0xD41B), 0);
+    EXPECT_EQ(memory.read(0xD41B), 0);
     for (int i = 0; i < 999; i++)
-        c64Memory.read(0xD400 + i % 0x400);
+        memory.read(0xD400 + i % 0x400);
     std::string during = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     EXPECT_EQ(reportSidPeeks(), 1000u);
@@ -54,46 +54,46 @@ TEST_F(Memory, SidReadsAnswerZeroAndAreCountedInOneWarning)
 
 TEST_F(Memory, StoresHideWhatTheLoaderPutInRam)
 {
-    c64Memory.pokeRam(0xA000, 0x60);
-    EXPECT_EQ(c64Memory.read(0xA000), 0);
-    c64Memory.pokeRam(0x9FFF, 0x61);
-    EXPECT_EQ(c64Memory.read(0x9FFF), 0x61);
-    c64Memory.write(0xA000, 0x62);
-    EXPECT_EQ(c64Memory.read(0xA000), 0x62);
-    EXPECT_EQ(c64Memory.ram[0xA000], 0x60);
-    c64Memory.pokeRam(0xFFFF, 0x63);
-    c64Memory.write(0xE000, 0x64);
-    EXPECT_EQ(c64Memory.read(0xFFFF), 0);
-    EXPECT_EQ(c64Memory.read(0xE000), 0x64);
+    memory.pokeRam(0xA000, 0x60);
+    EXPECT_EQ(memory.read(0xA000), 0);
+    memory.pokeRam(0x9FFF, 0x61);
+    EXPECT_EQ(memory.read(0x9FFF), 0x61);
+    memory.write(0xA000, 0x62);
+    EXPECT_EQ(memory.read(0xA000), 0x62);
+    EXPECT_EQ(memory.ram[0xA000], 0x60);
+    memory.pokeRam(0xFFFF, 0x63);
+    memory.write(0xE000, 0x64);
+    EXPECT_EQ(memory.read(0xFFFF), 0);
+    EXPECT_EQ(memory.read(0xE000), 0x64);
 }
 
 TEST_F(Memory, RamBetweenTheStoresReadsBackAndIoReadsComeFromRam)
 {
-    c64Memory.write(0xC000, 0x12);
-    EXPECT_EQ(c64Memory.read(0xC000), 0x12);
+    memory.write(0xC000, 0x12);
+    EXPECT_EQ(memory.read(0xC000), 0x12);
     // Outside the SID window, $D000-$DFFF reads answer from main RAM, not from the I/O store.
-    c64Memory.write(0xD020, 0x0E);
-    EXPECT_EQ(c64Memory.storeD000[0x20], 0x0E);
-    c64Memory.pokeRam(0xD020, 0x03);
-    EXPECT_EQ(c64Memory.read(0xD020), 0x03);
+    memory.write(0xD020, 0x0E);
+    EXPECT_EQ(memory.storeD000[0x20], 0x0E);
+    memory.pokeRam(0xD020, 0x03);
+    EXPECT_EQ(memory.read(0xD020), 0x03);
 }
 
 TEST_F(Memory, ClearRamKeepsTheStores)
 {
-    c64Memory.write(0xB000, 1);
-    c64Memory.write(0xD020, 2);
-    c64Memory.write(0xF000, 3);
-    c64Memory.write(0x1000, 4);
-    c64Memory.clearRam();
-    EXPECT_EQ(c64Memory.storeA000[0x1000], 1);
-    EXPECT_EQ(c64Memory.storeD000[0x020], 2);
-    EXPECT_EQ(c64Memory.storeE000[0x1000], 3);
-    EXPECT_EQ(c64Memory.read(0x1000), 0);
+    memory.write(0xB000, 1);
+    memory.write(0xD020, 2);
+    memory.write(0xF000, 3);
+    memory.write(0x1000, 4);
+    memory.clearRam();
+    EXPECT_EQ(memory.storeA000[0x1000], 1);
+    EXPECT_EQ(memory.storeD000[0x020], 2);
+    EXPECT_EQ(memory.storeE000[0x1000], 3);
+    EXPECT_EQ(memory.read(0x1000), 0);
 }
 
 TEST_F(Memory, PokeRamBypassesTheSidWindow)
 {
-    c64Memory.pokeRam(0xD418, 0x0F);
+    memory.pokeRam(0xD418, 0x0F);
     EXPECT_EQ(recorder->count, 0);
-    EXPECT_EQ(c64Memory.ram[0xD418], 0x0F);
+    EXPECT_EQ(memory.ram[0xD418], 0x0F);
 }

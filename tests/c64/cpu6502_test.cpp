@@ -3,7 +3,9 @@
 #include "c64/cpu6502.h"
 #include "tests/c64/c64_fixture.h"
 
-using Cpu = C64Test;
+// The processor on its own runs on flat RAM; where the memory map matters, on the C64's.
+using Cpu = BusTest<FlatMemory>;
+using CpuOnTheC64 = C64Test;
 
 TEST(CpuTables, DocumentedOpcodesAndTheRestUnimplemented)
 {
@@ -23,31 +25,31 @@ TEST(CpuTables, DocumentedOpcodesAndTheRestUnimplemented)
 TEST_F(Cpu, RtsAloneWritesOnlyTheSentinels)
 {
     poke(0x1000, {0x60});
-    cpu6502.runRoutine(0x1000, 1, 2, 3);
-    EXPECT_EQ(cpu6502.instructionsRun, 1);
-    EXPECT_EQ(cpu6502.pc, 0);
+    run(0x1000, 1, 2, 3);
+    EXPECT_EQ(cpu.instructionsRun, 1);
+    EXPECT_EQ(cpu.pc, 0);
     for (int i = 0; i < 0x100; i++)
-        EXPECT_EQ(c64Memory.ram[0x100 + i], 0) << i;
-    EXPECT_EQ(cpu6502.s, 0xFF);
+        EXPECT_EQ(memory.ram[0x100 + i], 0) << i;
+    EXPECT_EQ(cpu.s, 0xFF);
 }
 
 TEST_F(Cpu, RoutineAtZeroRunsNothing)
 {
     poke(0x0000, {0xA9, 0x55, 0x85, 0x10});  // would store $55 at $10
-    cpu6502.runRoutine(0x0000, 0, 0, 0);
-    EXPECT_EQ(cpu6502.instructionsRun, 0);
-    EXPECT_EQ(c64Memory.ram[0x10], 0);
+    run(0x0000, 0, 0, 0);
+    EXPECT_EQ(cpu.instructionsRun, 0);
+    EXPECT_EQ(memory.ram[0x10], 0);
 }
 
 TEST_F(Cpu, UnimplementedOpcodeIsAOneByteNoOp)
 {
     // $02 then LDX #$07 then STX $20 then RTS: the LDX must be fetched as an opcode.
     poke(0x1000, {0x02, 0xA2, 0x07, 0x86, 0x20, 0x60});
-    cpu6502.runRoutine(0x1000, 0x11, 0, 0x22);
-    EXPECT_EQ(c64Memory.ram[0x20], 7);
-    EXPECT_EQ(cpu6502.a, 0x11);
-    EXPECT_EQ(cpu6502.y, 0x22);
-    EXPECT_EQ(cpu6502.instructionsRun, 4);
+    run(0x1000, 0x11, 0, 0x22);
+    EXPECT_EQ(memory.ram[0x20], 7);
+    EXPECT_EQ(cpu.a, 0x11);
+    EXPECT_EQ(cpu.y, 0x22);
+    EXPECT_EQ(cpu.instructionsRun, 4);
 }
 
 TEST_F(Cpu, JmpIndirectCarriesIntoTheNextPage)
@@ -57,8 +59,8 @@ TEST_F(Cpu, JmpIndirectCarriesIntoTheNextPage)
     poke(0x1100, {0x20});
     // A read that wrapped within the page would take $6C from $1000 and jump to $6C00 instead.
     poke(0x2000, {0xA9, 0x42, 0x85, 0x30, 0x60});
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
-    EXPECT_EQ(c64Memory.ram[0x30], 0x42);
+    run(0x1000, 0, 0, 0);
+    EXPECT_EQ(memory.ram[0x30], 0x42);
 }
 
 TEST_F(Cpu, IndirectIndexedPointerWrapsInPageZero)
@@ -67,8 +69,8 @@ TEST_F(Cpu, IndirectIndexedPointerWrapsInPageZero)
     poke(0x0000, {0x30});  // pointer $3000
     poke(0x3005, {0x99});
     poke(0x1000, {0xB1, 0xFF, 0x85, 0x40, 0x60});  // LDA ($FF),Y; STA $40
-    cpu6502.runRoutine(0x1000, 0, 0, 5);
-    EXPECT_EQ(c64Memory.ram[0x40], 0x99);
+    run(0x1000, 0, 0, 5);
+    EXPECT_EQ(memory.ram[0x40], 0x99);
 }
 
 TEST_F(Cpu, IndexedIndirectPointerWrapsInPageZero)
@@ -77,8 +79,8 @@ TEST_F(Cpu, IndexedIndirectPointerWrapsInPageZero)
     poke(0x0000, {0x12});  // pointer $1234 at $FF/$00
     poke(0x1234, {0x5A});
     poke(0x1000, {0xA1, 0xFE, 0x85, 0x40, 0x60});  // LDA ($FE,X) with X = 1
-    cpu6502.runRoutine(0x1000, 0, 1, 0);
-    EXPECT_EQ(c64Memory.ram[0x40], 0x5A);
+    run(0x1000, 0, 1, 0);
+    EXPECT_EQ(memory.ram[0x40], 0x5A);
 }
 
 TEST_F(Cpu, ZeroPageIndexStaysInPageZeroAndAbsoluteIndexWraps)
@@ -88,18 +90,18 @@ TEST_F(Cpu, ZeroPageIndexStaysInPageZeroAndAbsoluteIndexWraps)
     poke(0x1000, {0xB5, 0x20, 0x85, 0x40,         // LDA $20,X with X = $F0 -> $10
                   0xBE, 0xFF, 0xFF, 0x86, 0x41,   // LDX $FFFF,Y with Y = 6 -> $0005
                   0x60});
-    cpu6502.runRoutine(0x1000, 0, 0xF0, 6);
-    EXPECT_EQ(c64Memory.ram[0x40], 0x77);
-    EXPECT_EQ(c64Memory.ram[0x41], 0x66);
+    run(0x1000, 0, 0xF0, 6);
+    EXPECT_EQ(memory.ram[0x40], 0x77);
+    EXPECT_EQ(memory.ram[0x41], 0x66);
 }
 
 TEST_F(Cpu, AslOfMemoryWritesOnceAndSetsCarryAndZero)
 {
     poke(0x0050, {0x80});
     poke(0x1000, {0x06, 0x50, 0x08, 0x68, 0x85, 0x51, 0x60});  // ASL $50; PHP; PLA; STA $51
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
-    EXPECT_EQ(c64Memory.ram[0x50], 0);
-    EXPECT_EQ(c64Memory.ram[0x51] & (FLAG_C | FLAG_Z | FLAG_N), FLAG_C | FLAG_Z);
+    run(0x1000, 0, 0, 0);
+    EXPECT_EQ(memory.ram[0x50], 0);
+    EXPECT_EQ(memory.ram[0x51] & (FLAG_C | FLAG_Z | FLAG_N), FLAG_C | FLAG_Z);
 }
 
 TEST_F(Cpu, ShiftsAndRotatesOnTheAccumulator)
@@ -114,9 +116,9 @@ TEST_F(Cpu, ShiftsAndRotatesOnTheAccumulator)
     for (const Case &c : cases) {
         // CLC or SEC; the shift; STA $60; PHP; PLA; STA $61
         poke(0x1000, {c.carryIn ? 0x38 : 0x18, c.opcode, 0x85, 0x60, 0x08, 0x68, 0x85, 0x61, 0x60});
-        cpu6502.runRoutine(0x1000, c.a, 0, 0);
-        EXPECT_EQ(c64Memory.ram[0x60], c.result) << std::hex << (int)c.opcode;
-        EXPECT_EQ(c64Memory.ram[0x61] & FLAG_C, c.carryOut) << std::hex << (int)c.opcode;
+        run(0x1000, c.a, 0, 0);
+        EXPECT_EQ(memory.ram[0x60], c.result) << std::hex << (int)c.opcode;
+        EXPECT_EQ(memory.ram[0x61] & FLAG_C, c.carryOut) << std::hex << (int)c.opcode;
     }
 }
 
@@ -149,9 +151,9 @@ TEST_F(Cpu, ArithmeticAndCompareFlags)
         // LDA $70; PHA; LDA #a; PLP (the incoming flags); op; PHP; STA $60; PLA; STA $61
         poke(0x70, {c.flagsIn});
         poke(0x1000, {0xA5, 0x70, 0x48, 0xA9, c.a, 0x28, c.opcode, c.operand, 0x08, 0x85, 0x60, 0x68, 0x85, 0x61, 0x60});
-        cpu6502.runRoutine(0x1000, 0, c.x, 0);
-        EXPECT_EQ(c64Memory.ram[0x60], c.aOut) << c.what;
-        uint8_t p = c64Memory.ram[0x61];
+        run(0x1000, 0, c.x, 0);
+        EXPECT_EQ(memory.ram[0x60], c.aOut) << c.what;
+        uint8_t p = memory.ram[0x61];
         EXPECT_EQ(p & c.flagsSet, c.flagsSet) << c.what;
         EXPECT_EQ(p & c.flagsClear, 0) << c.what;
     }
@@ -192,10 +194,10 @@ TEST_F(Cpu, RegisterResultsSetNegativeAndZero)
         for (int b : c.code)
             poke(at++, {b});
         poke(at, {0x08, 0x85, 0x60, 0x86, 0x62, 0x84, 0x63, 0x68, 0x85, 0x61, 0x60});
-        cpu6502.runRoutine(0x1000, 0, c.x, c.y);
-        const uint8_t registers[3] = {c64Memory.ram[0x60], c64Memory.ram[0x62], c64Memory.ram[0x63]};
+        run(0x1000, 0, c.x, c.y);
+        const uint8_t registers[3] = {memory.ram[0x60], memory.ram[0x62], memory.ram[0x63]};
         EXPECT_EQ(registers[c.reg], c.result) << c.what;
-        uint8_t p = c64Memory.ram[0x61];
+        uint8_t p = memory.ram[0x61];
         EXPECT_EQ((p & FLAG_Z) != 0, c.result == 0) << c.what;
         EXPECT_EQ((p & FLAG_N) != 0, c.result == 0x80) << c.what;
     }
@@ -203,26 +205,26 @@ TEST_F(Cpu, RegisterResultsSetNegativeAndZero)
 
 TEST_F(Cpu, StackStopsAtItsEnds)
 {
-    cpu6502.a = cpu6502.x = cpu6502.y = 0;
+    cpu.a = cpu.x = cpu.y = 0;
     // PLA with S = $FF: reads $01FF and leaves S alone.
     poke(0x1000, {0x68});
-    c64Memory.ram[0x1FF] = 0x5C;
-    cpu6502.s = 0xFF;
-    cpu6502.pc = 0x1000;
-    cpu6502.step();
-    EXPECT_EQ(cpu6502.a, 0x5C);
-    EXPECT_EQ(cpu6502.s, 0xFF);
+    memory.ram[0x1FF] = 0x5C;
+    cpu.s = 0xFF;
+    cpu.pc = 0x1000;
+    cpu.step(memory);
+    EXPECT_EQ(cpu.a, 0x5C);
+    EXPECT_EQ(cpu.s, 0xFF);
     // PHA with S = $00: writes $0100 and leaves S alone.
     poke(0x1001, {0x48, 0x48});
-    cpu6502.s = 0x00;
-    cpu6502.a = 0x3E;
-    cpu6502.step();
-    EXPECT_EQ(c64Memory.ram[0x100], 0x3E);
-    EXPECT_EQ(cpu6502.s, 0x00);
-    cpu6502.a = 0x3F;
-    cpu6502.step();
-    EXPECT_EQ(c64Memory.ram[0x100], 0x3F);
-    EXPECT_EQ(c64Memory.ram[0x1FF], 0x5C);
+    cpu.s = 0x00;
+    cpu.a = 0x3E;
+    cpu.step(memory);
+    EXPECT_EQ(memory.ram[0x100], 0x3E);
+    EXPECT_EQ(cpu.s, 0x00);
+    cpu.a = 0x3F;
+    cpu.step(memory);
+    EXPECT_EQ(memory.ram[0x100], 0x3F);
+    EXPECT_EQ(memory.ram[0x1FF], 0x5C);
 }
 
 TEST_F(Cpu, JsrPushesHighByteBelowAndRtsReturnsExactly)
@@ -230,32 +232,32 @@ TEST_F(Cpu, JsrPushesHighByteBelowAndRtsReturnsExactly)
     // $1000: JSR $2000; STA $41; RTS.  $2000: TSX; STX $40; LDA $01FC; STA $42; LDA $01FD; STA $43; LDA #9; RTS
     poke(0x1000, {0x20, 0x00, 0x20, 0x85, 0x41, 0x60});
     poke(0x2000, {0xBA, 0x86, 0x40, 0xAD, 0xFC, 0x01, 0x85, 0x42, 0xAD, 0xFD, 0x01, 0x85, 0x43, 0xA9, 0x09, 0x60});
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
-    EXPECT_EQ(c64Memory.ram[0x40], 0xFB);  // two sentinels and two return bytes
-    EXPECT_EQ(c64Memory.ram[0x42], 0x10);  // high byte at the lower address
-    EXPECT_EQ(c64Memory.ram[0x43], 0x03);  // low byte above: the next instruction, no -1
-    EXPECT_EQ(c64Memory.ram[0x41], 0x09);  // execution went on at $1003
+    run(0x1000, 0, 0, 0);
+    EXPECT_EQ(memory.ram[0x40], 0xFB);  // two sentinels and two return bytes
+    EXPECT_EQ(memory.ram[0x42], 0x10);  // high byte at the lower address
+    EXPECT_EQ(memory.ram[0x43], 0x03);  // low byte above: the next instruction, no -1
+    EXPECT_EQ(memory.ram[0x41], 0x09);  // execution went on at $1003
 }
 
 TEST_F(Cpu, BrkThroughAZeroVectorEndsTheRoutine)
 {
     poke(0x1000, {0xA9, 0x01, 0x85, 0x40, 0x00, 0x85, 0x41});
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
-    EXPECT_EQ(c64Memory.ram[0x40], 1);
-    EXPECT_EQ(c64Memory.ram[0x41], 0);
-    EXPECT_EQ(cpu6502.p & FLAG_B, FLAG_B);
+    run(0x1000, 0, 0, 0);
+    EXPECT_EQ(memory.ram[0x40], 1);
+    EXPECT_EQ(memory.ram[0x41], 0);
+    EXPECT_EQ(cpu.p & FLAG_B, FLAG_B);
     // The pushes: return address $1005 high below low, then P.
-    EXPECT_EQ(c64Memory.ram[0x1FD], 0x05);
-    EXPECT_EQ(c64Memory.ram[0x1FC], 0x10);
+    EXPECT_EQ(memory.ram[0x1FD], 0x05);
+    EXPECT_EQ(memory.ram[0x1FC], 0x10);
 }
 
-TEST_F(Cpu, BrkJumpsThroughTheVectorInTheTopStore)
+TEST_F(CpuOnTheC64, BrkJumpsThroughTheVectorInTheTopStore)
 {
     // The vector at $FFFE lives in the $E000 store, so a routine has to write it there.
     poke(0x1000, {0xA9, 0x00, 0x8D, 0xFE, 0xFF, 0xA9, 0x20, 0x8D, 0xFF, 0xFF, 0x00});
     poke(0x2000, {0xA9, 0x77, 0x85, 0x40, 0x4C, 0x00, 0x00});  // ... JMP $0000 ends it
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
-    EXPECT_EQ(c64Memory.ram[0x40], 0x77);
+    run(0x1000, 0, 0, 0);
+    EXPECT_EQ(memory.ram[0x40], 0x77);
 }
 
 TEST_F(Cpu, RtiRestoresFlagsAndReturnsWithoutIncrement)
@@ -264,20 +266,20 @@ TEST_F(Cpu, RtiRestoresFlagsAndReturnsWithoutIncrement)
     // LDA #$05; PHA; LDA #$30; PHA; LDA #$C3; PHA; RTI -> $3005 with P = $C3
     poke(0x1000, {0xA9, 0x05, 0x48, 0xA9, 0x30, 0x48, 0xA9, 0xC3, 0x48, 0x40});
     poke(0x3005, {0x08, 0x68, 0x85, 0x40, 0x60});  // PHP; PLA; STA $40
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
-    EXPECT_EQ(c64Memory.ram[0x40], 0xC3);
+    run(0x1000, 0, 0, 0);
+    EXPECT_EQ(memory.ram[0x40], 0xC3);
 }
 
 TEST_F(Cpu, RunawayRoutineIsCutOffAndReportedOnce)
 {
     poke(0x1000, {0x4C, 0x00, 0x10});  // JMP $1000 forever
-    cpu6502.runawayReported = false;
-    cpu6502.instructionLimit = 1000;
+    cpu.runawayReported = false;
+    cpu.instructionLimit = 1000;
     testing::internal::CaptureStderr();
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
+    run(0x1000, 0, 0, 0);
+    run(0x1000, 0, 0, 0);
     std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(cpu6502.instructionsRun, 1000);
+    EXPECT_EQ(cpu.instructionsRun, 1000);
     EXPECT_NE(report.find("$1000"), std::string::npos);
     EXPECT_EQ(report.find("$1000"), report.rfind("$1000"));  // once
 }
@@ -286,7 +288,7 @@ TEST_F(Cpu, BranchesBackwardAndForward)
 {
     // LDX #5; loop: INC $40; DEX; BNE loop; BEQ skip; INC $41; skip: RTS
     poke(0x1000, {0xA2, 0x05, 0xE6, 0x40, 0xCA, 0xD0, 0xFB, 0xF0, 0x02, 0xE6, 0x41, 0x60});
-    cpu6502.runRoutine(0x1000, 0, 0, 0);
-    EXPECT_EQ(c64Memory.ram[0x40], 5);
-    EXPECT_EQ(c64Memory.ram[0x41], 0);
+    run(0x1000, 0, 0, 0);
+    EXPECT_EQ(memory.ram[0x40], 5);
+    EXPECT_EQ(memory.ram[0x41], 0);
 }

@@ -49,18 +49,18 @@ TEST_F(AgainstSim65, SameResultsOnTheSamePrograms)
         std::vector<uint8_t> expected = runOnSim65(base + ".sim");
         ASSERT_GT(expected.size(), 256u) << name;
 
-        c64Memory.clearRam();
+        memory.clearRam();
         for (size_t i = 0; i < code.size(); i++)
-            c64Memory.pokeRam((uint16_t)(0x1000 + i), code[i]);
-        cpu6502.instructionLimit = 10000000;
-        cpu6502.runRoutine(0x1000, 0, 0, 0);
-        EXPECT_LT(cpu6502.instructionsRun, cpu6502.instructionLimit) << name;
+            memory.pokeRam((uint16_t)(0x1000 + i), code[i]);
+        cpu.instructionLimit = 10000000;
+        run(0x1000, 0, 0, 0);
+        EXPECT_LT(cpu.instructionsRun, cpu.instructionLimit) << name;
 
         int mismatches = 0;
         for (size_t i = 0; i < expected.size() && mismatches < 10; i++) {
-            if (c64Memory.ram[0x2000 + i] != expected[i]) {
+            if (memory.ram[0x2000 + i] != expected[i]) {
                 ADD_FAILURE() << name << " differs at $" << std::hex << 0x2000 + i << ": ours $"
-                              << (int)c64Memory.ram[0x2000 + i] << ", sim65 $" << (int)expected[i];
+                              << (int)memory.ram[0x2000 + i] << ", sim65 $" << (int)expected[i];
                 mismatches++;
             }
         }

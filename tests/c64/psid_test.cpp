@@ -15,16 +15,16 @@ TEST_F(Psid, ProgramGoesToTheLoadAddressInTheData)
     bytes[6] = 0xFF;  // the high byte of the data offset is not read
     bytes[8] = 0x20;  // nor is the header's load address
     writeBytes(path, bytes);
-    c64Memory.ram[0x1006] = 0x77;
+    memory.ram[0x1006] = 0x77;
     PsidTune tune;
-    ASSERT_TRUE(loadPsid(path.c_str(), tune));
+    ASSERT_TRUE(loadPsid(path.c_str(), tune, memory));
     EXPECT_EQ(tune.initAddress, 0x1003);
     EXPECT_EQ(tune.playAddress, 0x1006);
     EXPECT_EQ(tune.loadAddress, 0x1000);
-    EXPECT_EQ(c64Memory.ram[0x1000], 0xA9);
-    EXPECT_EQ(c64Memory.ram[0x1005], 0x60);
-    EXPECT_EQ(c64Memory.ram[0x1006], 0x77);  // exactly the file's bytes
-    EXPECT_EQ(c64Memory.ram[0x0FFF], 0x00);
+    EXPECT_EQ(memory.ram[0x1000], 0xA9);
+    EXPECT_EQ(memory.ram[0x1005], 0x60);
+    EXPECT_EQ(memory.ram[0x1006], 0x77);  // exactly the file's bytes
+    EXPECT_EQ(memory.ram[0x0FFF], 0x00);
 }
 
 TEST_F(Psid, ProgramWrapsPastTheTopOfMemory)
@@ -33,13 +33,13 @@ TEST_F(Psid, ProgramWrapsPastTheTopOfMemory)
     std::string path = scratch.path + "/wrap.sid";
     writeBytes(path, makePsid(0x7C, 0, 0, 0xFFFE, {0x11, 0x22, 0x33}));
     PsidTune tune;
-    ASSERT_TRUE(loadPsid(path.c_str(), tune));
-    EXPECT_EQ(c64Memory.ram[0xFFFE], 0x11);
-    EXPECT_EQ(c64Memory.ram[0xFFFF], 0x22);
-    EXPECT_EQ(c64Memory.ram[0x0000], 0x33);
-    EXPECT_EQ(c64Memory.ram[0x0001], 0x00);
+    ASSERT_TRUE(loadPsid(path.c_str(), tune, memory));
+    EXPECT_EQ(memory.ram[0xFFFE], 0x11);
+    EXPECT_EQ(memory.ram[0xFFFF], 0x22);
+    EXPECT_EQ(memory.ram[0x0000], 0x33);
+    EXPECT_EQ(memory.ram[0x0001], 0x00);
     // The loader fills RAM only: the processor sees the $E000 store there.
-    EXPECT_EQ(c64Memory.read(0xFFFE), 0x00);
+    EXPECT_EQ(memory.read(0xFFFE), 0x00);
 }
 
 TEST_F(Psid, MissingOrTruncatedFilesLoadNothing)
@@ -55,12 +55,12 @@ TEST_F(Psid, MissingOrTruncatedFilesLoadNothing)
         std::string path = scratch.path + "/short.sid";
         writeBytes(path, std::vector<uint8_t>(full.begin(), full.begin() + c.length));
         PsidTune tune;
-        EXPECT_FALSE(loadPsid(path.c_str(), tune)) << c.what;
+        EXPECT_FALSE(loadPsid(path.c_str(), tune, memory)) << c.what;
     }
     PsidTune tune;
-    EXPECT_FALSE(loadPsid((scratch.path + "/none.sid").c_str(), tune));
+    EXPECT_FALSE(loadPsid((scratch.path + "/none.sid").c_str(), tune, memory));
     for (int i = 0; i < 0x10000; i++)
-        ASSERT_EQ(c64Memory.ram[i], 0) << i;
+        ASSERT_EQ(memory.ram[i], 0) << i;
 }
 
 TEST_F(Psid, LoadAddressWithoutProgramIsAnEmptyTune)
@@ -69,7 +69,7 @@ TEST_F(Psid, LoadAddressWithoutProgramIsAnEmptyTune)
     std::string path = scratch.path + "/empty.sid";
     writeBytes(path, makePsid(0x7C, 0x1000, 0x1003, 0x1000, {}));
     PsidTune tune;
-    ASSERT_TRUE(loadPsid(path.c_str(), tune));
+    ASSERT_TRUE(loadPsid(path.c_str(), tune, memory));
     EXPECT_EQ(tune.length, 0);
 }
 
@@ -87,11 +87,11 @@ TEST_F(Psid, RefusesWhatIsNotARegularTuneSizedFile)
     const char *refused[] = {"/dev/zero", pipe.c_str(), scratch.path.c_str(), huge.c_str()};
     for (const char *path : refused) {
         PsidTune tune;
-        EXPECT_FALSE(loadPsid(path, tune)) << path;
+        EXPECT_FALSE(loadPsid(path, tune, memory)) << path;
     }
     for (int i = 0; i < 0x10000; i++)
-        ASSERT_EQ(c64Memory.ram[i], 0) << i;
+        ASSERT_EQ(memory.ram[i], 0) << i;
     PsidTune tune;
-    ASSERT_TRUE(loadPsid(largest.c_str(), tune));
+    ASSERT_TRUE(loadPsid(largest.c_str(), tune, memory));
     EXPECT_EQ(tune.length, 65536);
 }

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include "c64/sid_levels.h"
 #include "c64/sid_player.h"
 #include "core/settings.h"
-#include "tests/c64/c64_fixture.h"
 #include "tests/c64/psid_fixture.h"
 
 namespace {
@@ -21,13 +21,16 @@ const std::vector<uint8_t> probeProgram = {
     0xEE, 0x00, 0xC0, 0xAD, 0x00, 0xC0, 0x8D, 0x02, 0xD4, 0x60,
 };
 
-struct SidPlayerTest : C64Test {
+// The game's player, its memory emptied and its SID writes recorded.
+struct SidPlayerTest : ::testing::Test {
+    std::unique_ptr<SidWriteRecorder> recorder = std::make_unique<SidWriteRecorder>();
     ScratchFolder scratch;
     std::string tunePath = scratch.path + "/probe.sid";
 
     void SetUp() override
     {
-        C64Test::SetUp();
+        memset(&sidPlayer.memory, 0, sizeof sidPlayer.memory);
+        sidPlayer.memory.sidOutput = sidRecorderOutput(recorder.get());
         writeBytes(tunePath, makePsid(0x7C, 0x1000, 0x1010, 0x1000, probeProgram));
         settings.hardSidEnabled = true;
         snprintf(settings.sidTunePath, sizeof settings.sidTunePath, "%s", tunePath.c_str());
@@ -37,7 +40,7 @@ struct SidPlayerTest : C64Test {
         sidPlayer.stop();
         settings.hardSidEnabled = false;
         settings.sidTunePath[0] = 0;
-        C64Test::TearDown();
+        sidPlayer.memory.sidOutput = {nullptr, nullptr};
     }
     // The subtunes handed to init so far, in order.
     std::vector<int> initCalls()
@@ -66,14 +69,14 @@ void waitMs(int ms)
 TEST_F(SidPlayerTest, OffDoesNothingAtAll)
 {
     settings.hardSidEnabled = false;
-    c64Memory.ram[0x1000] = 0x42;
+    sidPlayer.memory.ram[0x1000] = 0x42;
     sidPlayer.start(settings.hardSidEnabled, settings.sidTunePath);
     sidPlayer.selectSubtune(1);
     sidPlayer.restartSubtune(7);
     waitMs(50);
     sidPlayer.stop();
     EXPECT_EQ(recorder->count, 0);
-    EXPECT_EQ(c64Memory.ram[0x1000], 0x42);  // no file was loaded
+    EXPECT_EQ(sidPlayer.memory.ram[0x1000], 0x42);  // no file was loaded
     EXPECT_EQ(sidPlayer.currentSubtune, 0);
     EXPECT_FALSE(sidPlayer.timerRunning);
 }
@@ -179,7 +182,7 @@ TEST(SidPlayerLifetime, EndingTheProgramWithoutStopJoinsTheTimer)
             std::string path = scratch.path + "/probe.sid";
             writeBytes(path, makePsid(0x7C, 0x1000, 0x1010, 0x1000, probeProgram));
             SidWriteRecorder *recorder = new SidWriteRecorder();
-            c64Memory.sidOutput = sidRecorderOutput(recorder);
+            sidPlayer.memory.sidOutput = sidRecorderOutput(recorder);
             settings.hardSidEnabled = true;
             snprintf(settings.sidTunePath, sizeof settings.sidTunePath, "%s", path.c_str());
             sidPlayer.start(settings.hardSidEnabled, settings.sidTunePath);

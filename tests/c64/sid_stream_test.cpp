@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <thread>
 #include <vector>
-#include "c64/c64_memory.h"
 #include "c64/sid_levels.h"
 #include "c64/sid_player.h"
 #include "c64/sid_stream.h"
@@ -138,7 +137,7 @@ TEST_F(SidStreamTest, QueueOverflowDropsTheOldestWrites)
 
 TEST(SidInTheGame, TheTuneReachesTheSoundOutputUntilStop)
 {
-    memset(&c64Memory, 0, sizeof c64Memory);  // no output chosen: the player puts in the software chip
+    memset(&sidPlayer.memory, 0, sizeof sidPlayer.memory);  // no output chosen: the player puts in the software chip
     soundStartup();
     soundInit();
     settings.hardSidEnabled = true;
@@ -160,7 +159,7 @@ TEST(SidInTheGame, TheTuneReachesTheSoundOutputUntilStop)
     sidPlayer.selectSubtune(1);
     EXPECT_GT(loudness(25), 500);
     sidPlayer.stop();
-    EXPECT_EQ(c64Memory.sidOutput.write, nullptr);
+    EXPECT_EQ(sidPlayer.memory.sidOutput.write, nullptr);
     EXPECT_EQ(loudness(5), 0);
     soundClose();
     settings.hardSidEnabled = false;
@@ -174,7 +173,7 @@ TEST(SidInTheGame, EachSubtuneStartsAtItsOwnLevel)
     std::string tune = scratch.path + "/Karvo.sid";
     std::filesystem::copy_file(C64_PROGRAMS_DIR "/Karvo.sid", tune);
     ASSERT_TRUE(saveSidLevels(tune, {0.0, -6.0, 0.0, 0.0, -12.0}));
-    memset(&c64Memory, 0, sizeof c64Memory);
+    memset(&sidPlayer.memory, 0, sizeof sidPlayer.memory);
     soundStartup();
     soundInit();
     sidPlayer.start(true, tune);
