@@ -87,12 +87,17 @@ TEST_F(Cpu, ZeroPageIndexStaysInPageZeroAndAbsoluteIndexWraps)
 {
     poke(0x0010, {0x77});
     poke(0x0005, {0x66});
+    poke(0x0002, {0x55});
     poke(0x1000, {0xB5, 0x20, 0x85, 0x40,         // LDA $20,X with X = $F0 -> $10
                   0xBE, 0xFF, 0xFF, 0x86, 0x41,   // LDX $FFFF,Y with Y = 6 -> $0005
+                  0x96, 0xFD,                     // STX $FD,Y -> $03
+                  0xB6, 0xFC, 0x86, 0x42,         // LDX $FC,Y -> $02; STX $42
                   0x60});
     run(0x1000, 0, 0xF0, 6);
     EXPECT_EQ(memory.ram[0x40], 0x77);
     EXPECT_EQ(memory.ram[0x41], 0x66);
+    EXPECT_EQ(memory.ram[0x03], 0x66);
+    EXPECT_EQ(memory.ram[0x42], 0x55);
 }
 
 TEST_F(Cpu, AslOfMemoryWritesOnceAndSetsCarryAndZero)
@@ -139,12 +144,17 @@ TEST_F(Cpu, ArithmeticAndCompareFlags)
         {"ADC $50+$90", 0x69, 0x90, 0x50, 0, 0, 0xE0, FLAG_N, FLAG_V | FLAG_C},
         {"ADC $D0+$90", 0x69, 0x90, 0xD0, 0, 0, 0x60, FLAG_V | FLAG_C, FLAG_N | FLAG_Z},
         {"ADC with carry in", 0x69, 0xFF, 0x00, 0, FLAG_C, 0x00, FLAG_C | FLAG_Z, FLAG_V},
+        {"ADC clears V", 0x69, 0x01, 0x01, 0, FLAG_V, 0x02, 0, FLAG_V | FLAG_N},
         {"decimal flag ignored", 0x69, 0x01, 0x09, 0, FLAG_D, 0x0A, FLAG_D, FLAG_C},
         {"SBC no borrow", 0xE9, 0x01, 0x05, 0, FLAG_C, 0x04, FLAG_C, FLAG_V | FLAG_N},
         {"SBC borrow", 0xE9, 0x06, 0x05, 0, FLAG_C, 0xFF, FLAG_N, FLAG_C | FLAG_V},
         {"SBC overflow", 0xE9, 0x01, 0x80, 0, FLAG_C, 0x7F, FLAG_V | FLAG_C, FLAG_N},
         {"SBC decimal ignored", 0xE9, 0x01, 0x10, 0, FLAG_C | FLAG_D, 0x0F, FLAG_C, FLAG_N},
         {"BIT $40 holding $C0", 0x24, 0x40, 0x01, 0, 0, 0x01, FLAG_Z | FLAG_V | FLAG_N, 0},
+        {"BIT $41 holding $00", 0x24, 0x41, 0x01, 0, FLAG_V | FLAG_N, 0x01, FLAG_Z, FLAG_V | FLAG_N},
+        // NOP; NOP between the PLP and the PHP: every bit goes through as it was
+        {"PLP/PHP keep B and bit 5", 0xEA, 0xEA, 0x00, 0, 0x30, 0x00, 0x30, 0},
+        {"PLP/PHP add neither", 0xEA, 0xEA, 0x00, 0, 0xCF, 0x00, 0xCF, 0x30},
     };
     for (const FlagCase &c : cases) {
         poke(0x40, {0xC0});
@@ -203,6 +213,32 @@ TEST_F(Cpu, RegisterResultsSetNegativeAndZero)
     }
 }
 
+// TSX sets N and Z from S; TXS changes no flag. One step each, on set registers.
+TEST_F(Cpu, StackPointerTransfers)
+{
+    struct Case {
+        const char *what;
+        uint8_t opcode, x, s, flagsIn, xOut, sOut, flagsOut;
+    };
+    const Case cases[] = {
+        {"TSX $80", 0xBA, 0x01, 0x80, FLAG_Z, 0x80, 0x80, FLAG_N},
+        {"TSX $00", 0xBA, 0x01, 0x00, FLAG_N, 0x00, 0x00, FLAG_Z},
+        {"TXS $80", 0x9A, 0x80, 0xFF, FLAG_Z, 0x80, 0x80, FLAG_Z},
+        {"TXS $00", 0x9A, 0x00, 0xFF, FLAG_N, 0x00, 0x00, FLAG_N},
+    };
+    for (const Case &c : cases) {
+        poke(0x1000, {c.opcode});
+        cpu.pc = 0x1000;
+        cpu.x = c.x;
+        cpu.s = c.s;
+        cpu.p = c.flagsIn;
+        cpu.step(memory);
+        EXPECT_EQ(cpu.x, c.xOut) << c.what;
+        EXPECT_EQ(cpu.s, c.sOut) << c.what;
+        EXPECT_EQ(cpu.p, c.flagsOut) << c.what;
+    }
+}
+
 TEST_F(Cpu, StackStopsAtItsEnds)
 {
     cpu.a = cpu.x = cpu.y = 0;
@@ -241,14 +277,16 @@ TEST_F(Cpu, JsrPushesHighByteBelowAndRtsReturnsExactly)
 
 TEST_F(Cpu, BrkThroughAZeroVectorEndsTheRoutine)
 {
-    poke(0x1000, {0xA9, 0x01, 0x85, 0x40, 0x00, 0x85, 0x41});
+    // LDA #1; STA $40; LDA #$CB; PHA; PLP (N, V, D, Z and C); BRK; STA $41
+    poke(0x1000, {0xA9, 0x01, 0x85, 0x40, 0xA9, 0xCB, 0x48, 0x28, 0x00, 0x85, 0x41});
     run(0x1000, 0, 0, 0);
     EXPECT_EQ(memory.ram[0x40], 1);
     EXPECT_EQ(memory.ram[0x41], 0);
-    EXPECT_EQ(cpu.p & FLAG_B, FLAG_B);
-    // The pushes: return address $1005 high below low, then P.
-    EXPECT_EQ(memory.ram[0x1FD], 0x05);
+    EXPECT_EQ(cpu.p, 0xCB | FLAG_B);  // B set afterwards, I left alone
+    // The pushes: return address $1009 high below low, then P as it was.
+    EXPECT_EQ(memory.ram[0x1FD], 0x09);
     EXPECT_EQ(memory.ram[0x1FC], 0x10);
+    EXPECT_EQ(memory.ram[0x1FB], 0xCB);
 }
 
 TEST_F(CpuOnTheC64, BrkJumpsThroughTheVectorInTheTopStore)
@@ -263,11 +301,11 @@ TEST_F(CpuOnTheC64, BrkJumpsThroughTheVectorInTheTopStore)
 TEST_F(Cpu, RtiRestoresFlagsAndReturnsWithoutIncrement)
 {
     // Low byte pushed first, high byte below it, P on top, as BRK leaves them:
-    // LDA #$05; PHA; LDA #$30; PHA; LDA #$C3; PHA; RTI -> $3005 with P = $C3
-    poke(0x1000, {0xA9, 0x05, 0x48, 0xA9, 0x30, 0x48, 0xA9, 0xC3, 0x48, 0x40});
+    // LDA #$05; PHA; LDA #$30; PHA; LDA #$D3; PHA; RTI -> $3005 with P = $D3 (B set, bit 5 clear)
+    poke(0x1000, {0xA9, 0x05, 0x48, 0xA9, 0x30, 0x48, 0xA9, 0xD3, 0x48, 0x40});
     poke(0x3005, {0x08, 0x68, 0x85, 0x40, 0x60});  // PHP; PLA; STA $40
     run(0x1000, 0, 0, 0);
-    EXPECT_EQ(memory.ram[0x40], 0xC3);
+    EXPECT_EQ(memory.ram[0x40], 0xD3);
 }
 
 TEST_F(Cpu, RunawayRoutineIsCutOffAndReportedOnce)
@@ -282,6 +320,31 @@ TEST_F(Cpu, RunawayRoutineIsCutOffAndReportedOnce)
     EXPECT_EQ(cpu.instructionsRun, 1000);
     EXPECT_NE(report.find("$1000"), std::string::npos);
     EXPECT_EQ(report.find("$1000"), report.rfind("$1000"));  // once
+}
+
+// Each branch is taken on its own flag's state and on nothing else.
+TEST_F(Cpu, EveryBranchTestsItsFlag)
+{
+    struct Case {
+        uint8_t opcode, flag;
+        bool takenWhenSet;
+    };
+    const Case cases[] = {
+        {0x90, FLAG_C, false}, {0xB0, FLAG_C, true}, {0xD0, FLAG_Z, false}, {0xF0, FLAG_Z, true},
+        {0x10, FLAG_N, false}, {0x30, FLAG_N, true}, {0x50, FLAG_V, false}, {0x70, FLAG_V, true},
+    };
+    for (const Case &c : cases) {
+        for (bool set : {false, true}) {
+            // every other flag the other way
+            uint8_t flags = set ? c.flag : (uint8_t)((FLAG_C | FLAG_Z | FLAG_N | FLAG_V) & ~c.flag);
+            poke(0x40, {0});
+            poke(0x70, {flags});
+            // LDA $70; PHA; PLP; the branch over INC $40; RTS
+            poke(0x1000, {0xA5, 0x70, 0x48, 0x28, c.opcode, 0x02, 0xE6, 0x40, 0x60});
+            run(0x1000, 0, 0, 0);
+            EXPECT_EQ(memory.ram[0x40] == 0, set == c.takenWhenSet) << std::hex << (int)c.opcode << " flag set " << set;
+        }
+    }
 }
 
 TEST_F(Cpu, BranchesBackwardAndForward)
