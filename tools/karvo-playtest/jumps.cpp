@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 #include "gameplay/stage_step.h"
+#include "tools/karvo-playtest/beam.h"
 #include "tools/karvo-playtest/human.h"
 #include "tools/karvo-playtest/stage_view.h"
 #include "tools/karvo-replay/replay.h"
@@ -40,14 +41,13 @@ struct Member {
     double fieldRight = 0;   // the play field's right edge when that jump started
 };
 
-struct Node {
-    std::vector<Action> actions;
-    long frame;   // the swarm's snapshot frame
-    long lastEdge;   // the plan's latest edge as written
-    std::vector<Member> members;
-    int lost;
-    long windowEnd;   // the earliest death of the swarm running on with Right held
-    double progress;
+// A node: its plan is its line of actions, its swarm's snapshots are in the beam.
+struct Node : BeamNode {
+    long frame = 0;   // the swarm's snapshot frame
+    long lastEdge = 0;   // the plan's latest edge as written
+    int lost = 0;
+    long windowEnd = 0;   // the earliest death of the swarm running on with Right held
+    double progress = 0;
 };
 
 struct Outcome {
@@ -59,12 +59,9 @@ struct Outcome {
     bool blind = false;
 };
 
-struct Candidate {
-    int node;
-    Action action;
+// A candidate adds one action to its node's plan, judged first by a few members, then by all.
+struct Candidate : BeamCandidate<Action> {
     Outcome quick, full;
-    double score = -1e18;
-    bool judged = false;
 };
 
 // Each member's own lateness of one edge; member 0 plays the plan as written.
@@ -153,10 +150,9 @@ struct Search {
 
     // One member from the node's frame: through the candidate, then running on.
     // With `keep`, the member's state at the settle frame is stored there.
-    void playMember(const Node &n, const std::vector<Action> &plan, int m, long settle, Outcome &out,
-                    Member *keep)
+    void playMember(const Node &n, const Member &from, const std::vector<Action> &plan, int m, long settle,
+                    Outcome &out, Member *keep)
     {
-        const Member &from = n.members[m];
         if (!from.alive) {
             if (keep)
                 *keep = from;
@@ -234,17 +230,18 @@ struct Search {
         out.progress = std::min(out.progress, climbedX(s, stood, xBefore));
     }
 
-    Outcome judge(const Node &n, const Action &a, int count, std::vector<Member> *keep)
+    // The first `count` members of the node's swarm through its plan and the action;
+    // with `keep`, each member's state at the settle frame is stored there.
+    Outcome judge(const Node &n, const Member *members, const std::vector<Action> &planSoFar, const Action &a,
+                  int count, Member *keep)
     {
-        std::vector<Action> plan = n.actions;
+        std::vector<Action> plan = planSoFar;
         plan.push_back(a);
         long settle = settleFrame(a);
         Outcome out;
         out.progress = 1e9;
-        if (keep)
-            keep->resize(count);
         for (int m = 0; m < count; m++)
-            playMember(n, plan, m, settle, out, keep ? &(*keep)[m] : nullptr);
+            playMember(n, members[m], plan, m, settle, out, keep ? &keep[m] : nullptr);
         if (out.progress > 1e8)
             out.progress = 1e6;   // every living member at the exit
         return out;
@@ -436,109 +433,111 @@ JumpPlanResult searchJumpPlan(const JumpPlanOptions &o)
     Search search{o};
     const int T = o.tolerance;
     const long gap = std::max(6L, 2L * T + 2);
+    Beam<Node, Member> beam;
+    beam.group = o.members;
+    BeamHistory<Action> history;
 
-    Node root;
-    root.frame = 0;
-    root.lastEdge = 0;
-    root.lost = 0;
-    root.members.resize(o.members);
+    beam.states.resize(o.members);
     ReplayOptions start;
     start.stage = o.stage;
     std::string error;
-    for (Member &m : root.members) {
+    for (Member &m : beam.states) {
         startReplayStage(start, m.stage, error);
         m.alive = true;
         m.atExit = false;
         m.exitFrame = 0;
     }
     {
-        Outcome first = search.judge(root, Action{WAIT, 0, 0}, o.members, nullptr);
+        Node root;
+        Outcome first = search.judge(root, beam.snapshots(0), {}, Action{WAIT, 0, 0}, o.members, nullptr);
         root.windowEnd = first.windowEnd;
         root.progress = first.progress;
+        beam.nodes.push_back(root);
     }
-    std::vector<Node> beam;
-    beam.push_back(std::move(root));
     std::vector<Action> furthestPlan;
     long furthestLength = 0;
 
-    for (int depth = 0; !beam.empty() && depth < 400; depth++) {
+    for (int depth = 0; !beam.nodes.empty() && depth < 400; depth++) {
         std::vector<Candidate> cands;
-        for (int b = 0; b < (int)beam.size(); b++) {
-            const Node &n = beam[b];
+        for (int b = 0; b < (int)beam.nodes.size(); b++) {
+            const Node &n = beam.nodes[b];
+            const Member *members = beam.snapshots(b);
+            std::vector<Action> plan = history.path(n.history);
             long pMin = std::max(n.frame + T, n.lastEdge + gap);
             long pMax = std::min(n.windowEnd - 1, pMin + WINDOW);
             std::vector<Candidate> mine;
+            auto tryAction = [&](Action a) {
+                Candidate c;
+                c.parent = b;
+                c.choice = a;
+                mine.push_back(c);
+            };
             for (long hold : jumpHolds)
                 for (long p = pMin; p <= pMax; p += PRESS_STEP)
-                    mine.push_back(Candidate{b, Action{JUMP, p, p + hold}, {}, {}});
+                    tryAction(Action{JUMP, p, p + hold});
             for (long hold : pauseHolds)
                 for (long p = pMin; p <= pMax; p += PRESS_STEP)
-                    mine.push_back(Candidate{b, Action{PAUSE, p, p + hold}, {}, {}});
+                    tryAction(Action{PAUSE, p, p + hold});
             if (n.windowEnd > pMin + WAIT_FRAMES + 2 * T)
-                mine.push_back(Candidate{b, Action{WAIT, n.frame, pMin + WAIT_FRAMES}, {}, {}});
+                tryAction(Action{WAIT, n.frame, pMin + WAIT_FRAMES});
             for (Candidate &c : mine) {
-                c.quick = search.judge(n, c.action, std::min(o.quickMembers, o.members), nullptr);
+                c.quick = search.judge(n, members, plan, c.choice, std::min(o.quickMembers, o.members), nullptr);
                 c.score = scoreOf(c.quick, n.lost);
             }
             // the press in the middle of the presses that do as well is the one a person hits
             for (size_t i = 0; i < mine.size(); i++) {
                 Candidate &c = mine[i];
-                if (c.action.kind == WAIT)
+                if (c.choice.kind == WAIT)
                     continue;
                 int margin = 0;
                 for (int side = -1; side <= 1; side += 2) {
                     int run = 0;
                     for (long j = (long)i + side; j >= 0 && j < (long)mine.size(); j += side) {
                         const Candidate &d = mine[j];
-                        if (d.action.kind != c.action.kind ||
-                            d.action.release - d.action.press != c.action.release - c.action.press ||
+                        if (d.choice.kind != c.choice.kind ||
+                            d.choice.release - d.choice.press != c.choice.release - c.choice.press ||
                             d.score < c.score)
                             break;
                         run++;
                     }
                     margin = side < 0 ? run : std::min(margin, run);
                 }
-                c.score += 0.01 * std::min(margin, 40) - (c.action.kind == PAUSE ? 0.2 : 0.1);
+                c.score += 0.01 * std::min(margin, 40) - (c.choice.kind == PAUSE ? 0.2 : 0.1);
             }
-            std::sort(mine.begin(), mine.end(),
-                      [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
+            sortBestFirst(mine, BeamTies::AnyOrder);
             // the best of each place the swarm runs on to, judged by the whole swarm
             std::set<long> places;
-            int kept = 0;
-            for (Candidate &c : mine) {
-                if (kept >= 2 * o.beamWidth)
-                    break;
+            std::vector<Candidate> best = takeBest(mine, 2 * (size_t)o.beamWidth, [&](Candidate &c) {
                 if (c.quick.lost + n.lost > o.losses || c.quick.blind)
-                    continue;
-                long place = (long)std::floor(c.quick.progress / 8) * 4 + c.action.kind;
-                if (!places.insert(place).second)
-                    continue;
-                c.full = search.judge(n, c.action, o.members, nullptr);
+                    return false;
+                c.place = (long)std::floor(c.quick.progress / 8) * 4 + c.choice.kind;
+                if (!places.insert(c.place).second)
+                    return false;
+                c.full = search.judge(n, members, plan, c.choice, o.members, nullptr);
                 double bonus = c.score - scoreOf(c.quick, n.lost);
                 c.score = scoreOf(c.full, n.lost) + bonus;
-                c.judged = true;
-                kept++;
-                cands.push_back(c);
-            }
+                return true;
+            });
+            cands.insert(cands.end(), best.begin(), best.end());
         }
-        std::sort(cands.begin(), cands.end(), [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
+        sortBestFirst(cands, BeamTies::AnyOrder);
         if (o.showCandidates)
             for (size_t i = 0; i < cands.size() && i < 12; i++)
                 fprintf(stderr, "  node %d kind %d %ld-%ld: quick lost %d x %.0f, full lost %d x %.0f win %ld blind %d score %.2f\n",
-                        cands[i].node, cands[i].action.kind, cands[i].action.press, cands[i].action.release,
+                        cands[i].parent, cands[i].choice.kind, cands[i].choice.press, cands[i].choice.release,
                         cands[i].quick.lost, cands[i].quick.progress, cands[i].full.lost, cands[i].full.progress,
                         cands[i].full.windowEnd, cands[i].full.blind, cands[i].score);
 
         // a plan whose living swarm is all at the exit ends the search
         for (const Candidate &c : cands) {
-            const Node &n = beam[c.node];
+            const Node &n = beam.nodes[c.parent];
             int living = o.members - n.lost - c.full.lost;
             if (c.full.blind || n.lost + c.full.lost > o.losses || c.full.atExit < living)
                 continue;
-            std::vector<Action> plan = n.actions;
-            plan.push_back(c.action);
+            std::vector<Action> plan = history.path(n.history);
+            plan.push_back(c.choice);
             // Right held on past the latest member's arrival, whatever the polish moves
-            long length = std::max(c.full.latestExit + T + 60, search.settleFrame(c.action) + 60);
+            long length = std::max(c.full.latestExit + T + 60, search.settleFrame(c.choice) + 60);
             if (o.polish)
                 plan = polishPlan(o, plan, length + 170, search.simulated);
             result.found = true;
@@ -549,40 +548,34 @@ JumpPlanResult searchJumpPlan(const JumpPlanOptions &o)
         if (result.found)
             break;
 
-        std::vector<Node> next;
+        // one node per place and moment: the same spot reached twice is one way
         std::set<std::pair<long, long>> seen;
-        for (const Candidate &c : cands) {
-            if ((int)next.size() >= o.beamWidth)
-                break;
-            const Node &n = beam[c.node];
+        std::vector<Candidate> kept = takeBest(cands, (size_t)o.beamWidth, [&](const Candidate &c) {
+            const Node &n = beam.nodes[c.parent];
             if (c.full.blind || n.lost + c.full.lost > o.losses)
-                continue;
-            long settle = search.settleFrame(c.action);
-            // one node per place and moment: the same spot reached twice is one way
-            if (!seen.insert({(long)std::floor(c.full.progress / 8), settle / 8}).second)
-                continue;
-            if (settle > o.maxFrames)
-                continue;
+                return false;
+            long settle = search.settleFrame(c.choice);
+            return seen.insert({(long)std::floor(c.full.progress / 8), settle / 8}).second && settle <= o.maxFrames;
+        });
+        beam.advance(kept, history, [&](const Candidate &c, const Node &n, const Member *from, Member *to) {
             Node child;
-            child.actions = n.actions;
-            child.actions.push_back(c.action);
-            child.frame = settle;
-            child.lastEdge = c.action.kind == WAIT ? n.lastEdge : c.action.release;
+            child.frame = search.settleFrame(c.choice);
+            child.lastEdge = c.choice.kind == WAIT ? n.lastEdge : c.choice.release;
             child.lost = n.lost + c.full.lost;
             child.windowEnd = c.full.windowEnd;
             child.progress = c.full.progress;
-            search.judge(n, c.action, o.members, &child.members);
-            next.push_back(std::move(child));
+            search.judge(n, from, history.path(n.history), c.choice, o.members, to);
+            return child;
+        });
+        if (!beam.nodes.empty() && beam.nodes[0].progress > result.bestWorldX) {
+            result.bestWorldX = beam.nodes[0].progress;
+            furthestPlan = history.path(beam.nodes[0].history);
+            furthestLength = beam.nodes[0].frame;
         }
-        beam = std::move(next);
-        if (!beam.empty() && beam[0].progress > result.bestWorldX) {
-            result.bestWorldX = beam[0].progress;
-            furthestPlan = beam[0].actions;
-            furthestLength = beam[0].frame;
-        }
-        if (o.progress && !beam.empty())
+        if (o.progress && !beam.nodes.empty())
             fprintf(stderr, "stage %d T %d: %zu actions, frame %ld, swarm runs on to x %.0f, %d lost, %zu nodes\n",
-                    o.stage, T, beam[0].actions.size(), beam[0].frame, beam[0].progress, beam[0].lost, beam.size());
+                    o.stage, T, history.path(beam.nodes[0].history).size(), beam.nodes[0].frame,
+                    beam.nodes[0].progress, beam.nodes[0].lost, beam.nodes.size());
     }
     if (!result.found && furthestLength > 0)
         result.furthestKeys = keysOfPlan(furthestPlan, furthestLength + COAST);

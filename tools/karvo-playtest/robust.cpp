@@ -9,24 +9,19 @@
 #include <unordered_map>
 #include <unordered_set>
 #include "gameplay/stage_step.h"
+#include "tools/karvo-playtest/beam.h"
+#include "tools/karvo-playtest/key_choices.h"
 #include "tools/karvo-playtest/stage_view.h"
 #include "tools/karvo-replay/replay.h"
 
 namespace {
 
-struct Choice {
-    bool left, right, up;
-};
-const Choice choices[] = {
-    {false, true, false}, {false, true, true},  {false, false, false},
-    {false, false, true}, {true, false, false}, {true, false, true},
-};
-enum { CHOICE_COUNT = sizeof choices / sizeof choices[0], KEYS = 3, RUNS_KEPT = 6 };
+enum { KEYS = 3, RUNS_KEPT = 6 };
 // Lineages part this many steps back; each may fill a quarter of the beam.
 enum { BRANCH_STEPS = 20, BRANCH_SHARE = 4 };
 const double LAGGARD_WEIGHT = 0.75;
 
-bool choiceKey(const Choice &c, int key)
+bool choiceKey(const KeyChoice &c, int key)
 {
     return key == 0 ? c.left : key == 1 ? c.right : c.up;
 }
@@ -77,31 +72,19 @@ struct Particle {
     bool alive, atExit;
 };
 
-// A node: its swarm in the pool and its place in the history.
-struct Node {
-    int pool;
-    int history;
-    int choice;   // the choice of its last step
-    double score;
-    long cell;
-    int alive, atExit;
-    double meanX;
-    int branch;   // its ancestor some steps back
+// A node: the choice of its last step, and how far its swarm got.
+struct Node : BeamNode {
+    int choice = -1;
+    int atExit = 0;
+    double meanX = 0;
 };
 
-struct HistoryEntry {
-    int parent;
-    uint8_t choice;
-    long step;
+// A candidate, judged on a scratch swarm: how many live, where they stand.
+struct Candidate : BeamCandidate<uint8_t> {
+    int alive = 0, atExit = 0;
+    double meanX = 0;
+    int branch = -1;   // its line's entry some steps back
 };
-
-// The history entry a node descends from at the given step (-1 before the start).
-int ancestorAt(const std::vector<HistoryEntry> &history, int h, long step)
-{
-    while (h >= 0 && history[h].step > step)
-        h = history[h].parent;
-    return h;
-}
 
 // The delay of one edge for one particle: a fixed hash, so that the candidates
 // of a step meet the same human.
@@ -127,8 +110,8 @@ void stepParticle(Particle &p, int particle, long step, int previous, int choice
         return;
     long start = step * o.stepFrames;
     for (int key = 0; key < KEYS; key++) {
-        bool before = previous >= 0 && choiceKey(choices[previous], key);
-        bool now = choiceKey(choices[choice], key);
+        bool before = previous >= 0 && choiceKey(keyChoices[previous], key);
+        bool now = choiceKey(keyChoices[choice], key);
         if (before == now)
             continue;
         long at = start + edgeDelay(o.seed, particle, step, key, o.tolerance);
@@ -157,7 +140,7 @@ void stepParticle(Particle &p, int particle, long step, int previous, int choice
 // go of all of them is as good as lost: a walk off a ledge, a creature too close.
 bool doomed(const StageState &from, int choice, int frames, long &simulated)
 {
-    const Choice &c = choices[choice];
+    const KeyChoice &c = keyChoices[choice];
     const StageKeys ways[2] = {{c.left, c.right, c.up, false, false}, {false, false, false, false, false}};
     for (const StageKeys &k : ways) {
         StageState s = from;
@@ -179,7 +162,7 @@ bool doomed(const StageState &from, int choice, int frames, long &simulated)
 // A swarm that drifts apart means the plan leans on lucky timing somewhere
 // (a bump against a wall, a late stop), so the node is judged mostly by its
 // hindmost member; the mean still counts, so a swarm may climb a step in turns.
-void judge(Node &n, const Particle *swarm, int count)
+void judge(Candidate &n, const Particle *swarm, int count)
 {
     n.alive = n.atExit = 0;
     double sum = 0, lo = 1e9, hi = -1e9;
@@ -204,10 +187,10 @@ void judge(Node &n, const Particle *swarm, int count)
     // each lost member costs as much as eight tiles of way
     double hindmost = lead ? lo : n.meanX;
     n.score = n.meanX - LAGGARD_WEIGHT * (n.meanX - hindmost) - 64.0 * (count - n.alive);
-    n.cell = 0;
+    n.place = 0;
     if (lead) {
         const Player &pl = lead->stage.player;
-        n.cell = ((long)(n.meanX / 8) << 20) | ((long)std::min(spread / 8, 15.0) << 12) |
+        n.place = ((long)(n.meanX / 8) << 20) | ((long)std::min(spread / 8, 15.0) << 12) |
                  ((long)(pl.playerY / 8 + 64) << 4) |
                  (pl.playerDx > 0   ? 2
                   : pl.playerDx < 0 ? 1
@@ -217,19 +200,13 @@ void judge(Node &n, const Particle *swarm, int count)
 
 // The plan of a history entry: pressed T frames later than searched, and the
 // last choice held on for the latest of the swarm to arrive.
-std::vector<FrameKeys> keysOfPath(const std::vector<HistoryEntry> &history, int last, const RobustOptions &o)
+std::vector<FrameKeys> keysOfPath(const BeamHistory<uint8_t> &history, int last, const RobustOptions &o)
 {
-    std::vector<uint8_t> path;
-    for (int h = last; h >= 0; h = history[h].parent)
-        path.push_back(history[h].choice);
-    std::reverse(path.begin(), path.end());
+    std::vector<uint8_t> path = history.path(last);
     std::vector<FrameKeys> keys(o.tolerance, FrameKeys{0, 0, 0});
     for (size_t i = 0; i < path.size(); i++) {
-        const Choice &c = choices[path[i]];
         int hold = o.stepFrames + (i + 1 == path.size() ? 2 * o.tolerance + o.stepFrames : 0);
-        for (int f = 0; f < hold; f++)
-            keys.push_back(
-                FrameKeys{(uint8_t)(c.left ? 0x80 : 0), (uint8_t)(c.right ? 0x80 : 0), (uint8_t)(c.up ? 0x80 : 0)});
+        keys.insert(keys.end(), hold, frameKeysOf(keyChoices[path[i]]));
     }
     return keys;
 }
@@ -242,34 +219,35 @@ RobustResult searchRobustPlan(const RobustOptions &o)
     RobustResult result;
     const int m = o.particles, width = o.beamWidth;
     const int kept = width + o.stragglers;
-    std::vector<Particle> pool((size_t)kept * m), nextPool((size_t)kept * m);
+    Beam<Node, Particle> beam;
+    beam.group = m;
+    BeamHistory<uint8_t> history;
     std::vector<Particle> scratch((size_t)m);
-    std::vector<HistoryEntry> history;
-    std::vector<Node> beam, candidates, chosen;
+    std::vector<Candidate> candidates;
 
     ReplayOptions start;
     start.stage = o.stage;
     std::string error;
-    for (int i = 0; i < m; i++) {
-        Particle &p = pool[i];
+    beam.states.resize(m);
+    for (Particle &p : beam.states) {
         startReplayStage(start, p.stage, error);
         for (ShiftedKey &k : p.keys)
             k.count = 0;
         p.alive = true;
         p.atExit = false;
     }
-    beam.push_back(Node{0, -1, -1, 0, 0, m, 0, 0, -1});
+    beam.nodes.push_back(Node{});
 
     int found = -1, furthest = -1;
     long steps = o.maxFrames / o.stepFrames;
-    for (long step = 0; step < steps && !beam.empty() && found < 0; step++) {
+    for (long step = 0; step < steps && !beam.nodes.empty() && found < 0; step++) {
         // every choice on every node, judged on a scratch swarm
         candidates.clear();
-        for (size_t b = 0; b < beam.size(); b++) {
-            const Node &node = beam[b];
-            for (int c = 0; c < CHOICE_COUNT; c++) {
+        for (size_t b = 0; b < beam.nodes.size(); b++) {
+            const Node &node = beam.nodes[b];
+            for (int c = 0; c < KEY_CHOICE_COUNT; c++) {
                 for (int i = 0; i < m; i++) {
-                    scratch[i] = pool[(size_t)node.pool + i];
+                    scratch[i] = beam.snapshots(b)[i];
                     stepParticle(scratch[i], i, step, node.choice, c, o, result.framesSimulated);
                 }
                 if (o.lookahead > 0)
@@ -277,79 +255,75 @@ RobustResult searchRobustPlan(const RobustOptions &o)
                         if (scratch[i].alive && !scratch[i].atExit &&
                             doomed(scratch[i].stage, c, o.lookahead, result.framesSimulated))
                             scratch[i].alive = false;
-                Node n{(int)b, node.history, c, 0, 0, 0, 0, 0, ancestorAt(history, node.history, step - BRANCH_STEPS)};
+                Candidate n;
+                n.parent = (int)b;
+                n.choice = (uint8_t)c;
+                n.branch = history.ancestorAt(node.history, step - BRANCH_STEPS);
                 judge(n, scratch.data(), m);
                 // holding Up decides how high a jump goes long before the place shows it
-                n.cell = n.cell << 1 | (choices[c].up ? 1 : 0);
+                n.place = n.place << 1 | (keyChoices[c].up ? 1 : 0);
                 if (n.alive < o.survivors)
                     continue;
                 candidates.push_back(n);
             }
         }
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Node &a, const Node &b) { return a.score > b.score; });
+        sortBestFirst(candidates, BeamTies::KeepOrder);
         // one node per cell, and no lineage may take more than its share at
         // first: when the leading one runs into a trap, the others are still there
-        chosen.clear();
         std::unordered_set<long> seen;
         std::unordered_map<int, int> perBranch;
-        std::vector<const Node *> heldBack;
+        std::vector<Candidate> heldBack;
         const int share = std::max(2, width / BRANCH_SHARE);
-        for (const Node &n : candidates) {
-            if ((int)chosen.size() == width)
-                break;
-            if (n.atExit < o.survivors && !seen.insert(n.cell).second)
-                continue;
-            if (++perBranch[n.branch] > share)
-                heldBack.push_back(&n);
-            else
-                chosen.push_back(n);
-        }
+        std::vector<Candidate> chosen = takeBest(candidates, (size_t)width, [&](const Candidate &n) {
+            if (n.atExit < o.survivors && !seen.insert(n.place).second)
+                return false;
+            if (++perBranch[n.branch] > share) {
+                heldBack.push_back(n);
+                return false;
+            }
+            return true;
+        });
         for (size_t i = 0; i < heldBack.size() && (int)chosen.size() < width; i++)
-            chosen.push_back(*heldBack[i]);
+            chosen.push_back(heldBack[i]);
         // and the best of each tile just behind the front, so that a way that
         // waits for a creature to come is not crowded out by those that ran on
         if (o.stragglers > 0 && !chosen.empty()) {
             double front = 0;
             std::unordered_set<long> tiles;
-            for (const Node &n : chosen) {
+            for (const Candidate &n : chosen) {
                 front = std::max(front, n.meanX);
                 tiles.insert((long)(n.meanX / 8));
             }
-            for (const Node &n : candidates) {
-                if ((int)chosen.size() == kept)
-                    break;
+            std::vector<Candidate> behind = takeBest(candidates, kept - chosen.size(), [&](const Candidate &n) {
                 long tile = (long)(n.meanX / 8);
-                if (tile >= (long)(front / 8) - o.stragglers && tiles.insert(tile).second)
-                    chosen.push_back(n);
-            }
+                return tile >= (long)(front / 8) - o.stragglers && tiles.insert(tile).second;
+            });
+            chosen.insert(chosen.end(), behind.begin(), behind.end());
         }
-        // the chosen ones played again into the next pool
-        for (size_t k = 0; k < chosen.size(); k++) {
-            Node &n = chosen[k];
-            const Node &parent = beam[n.pool];
+        // the chosen ones played again into the next nodes
+        beam.advance(chosen, history, [&](const Candidate &n, const Node &parent, const Particle *from, Particle *to) {
             for (int i = 0; i < m; i++) {
-                Particle &p = nextPool[k * m + i];
-                p = pool[(size_t)parent.pool + i];
-                stepParticle(p, i, step, parent.choice, n.choice, o, result.framesSimulated);
+                to[i] = from[i];
+                stepParticle(to[i], i, step, parent.choice, n.choice, o, result.framesSimulated);
             }
-            history.push_back(HistoryEntry{parent.history, (uint8_t)n.choice, step});
-            n.history = (int)history.size() - 1;
-            n.pool = (int)(k * m);
+            Node next;
+            next.choice = n.choice;
+            next.atExit = n.atExit;
+            next.meanX = n.meanX;
+            return next;
+        });
+        for (const Node &n : beam.nodes) {
             if (n.atExit >= o.survivors && found < 0)
                 found = n.history;
-        }
-        std::swap(pool, nextPool);
-        beam = chosen;
-        for (const Node &n : beam)
             if (n.meanX > result.bestWorldX) {
                 result.bestWorldX = n.meanX;
                 furthest = n.history;
             }
-        if (o.progress && step % 50 == 49 && !beam.empty())
+        }
+        if (o.progress && step % 50 == 49 && !beam.nodes.empty())
             fprintf(stderr, "stage %d T %d: frame %ld, swarm at x %.0f, %zu nodes\n", o.stage, o.tolerance,
-                    (step + 1) * o.stepFrames, beam[0].meanX, beam.size());
-        if (o.progress && beam.empty())
+                    (step + 1) * o.stepFrames, beam.nodes[0].meanX, beam.nodes.size());
+        if (o.progress && beam.nodes.empty())
             fprintf(stderr, "stage %d T %d: every swarm lost at frame %ld\n", o.stage, o.tolerance,
                     (step + 1) * o.stepFrames);
     }

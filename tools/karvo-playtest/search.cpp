@@ -11,6 +11,9 @@
 #include "core/safe_write.h"
 #include "gameplay/stage_step.h"
 #include "gameplay/stage_table.h"
+#include "tools/karvo-playtest/beam.h"
+#include "tools/karvo-playtest/key_choices.h"
+#include "tools/karvo-playtest/stage_view.h"
 #include "tools/karvo-replay/replay.h"
 
 namespace {
@@ -21,18 +24,8 @@ struct Snapshot {
     bool atExit;   // this start variant has reached the exit
 };
 
-// The held keys of one step.
-struct Choice {
-    bool left, right, up;
-};
-const Choice choices[] = {
-    {false, true, false}, {false, true, true}, {false, false, false},
-    {false, false, true}, {true, false, false}, {true, false, true},
-};
-enum { CHOICE_COUNT = sizeof choices / sizeof choices[0] };
-
 // One frame with the keys held, as the runner plays it. False when the player dies.
-bool playFrame(StageState &s, const Choice &c, bool &atExit)
+bool playFrame(StageState &s, const KeyChoice &c, bool &atExit)
 {
     StageEvents events = stepStage(s, StageKeys{c.left, c.right, c.up, false, false});
     if (events.outcome == StepOutcome::ExitReached) {
@@ -42,17 +35,9 @@ bool playFrame(StageState &s, const Choice &c, bool &atExit)
     return !s.ticks.dying;
 }
 
-// A node of the beam: its snapshots (one per variant) and its place in the history.
-struct Node {
-    int snapshot;    // index of the first of its variant snapshots in the pool
-    int history;     // index into the history of choices
-    double score;
-    long cell;
-};
-
-struct HistoryEntry {
-    int parent;
-    uint8_t choice;
+// A candidate's snapshots are played as it is grown, into a slot of their own.
+struct Candidate : BeamCandidate<uint8_t> {
+    int slot;
 };
 
 } // namespace
@@ -74,40 +59,40 @@ SearchResult searchStage(const SearchOptions &options)
     SearchResult result;
     const int variants = (int)options.variants.size();
     const int width = options.beamWidth;
-    const int candidates = width * CHOICE_COUNT;
-    // two pools: the beam's nodes and the candidates grown from them
-    std::vector<Snapshot> beamPool((size_t)width * variants), nextPool((size_t)candidates * variants);
-    std::vector<Node> beam, next;
-    std::vector<HistoryEntry> history;
+    Beam<BeamNode, Snapshot> beam;
+    beam.group = variants;
+    BeamHistory<uint8_t> history;
+    // the snapshots of the candidates, as many as one step can grow
+    std::vector<Snapshot> grown((size_t)width * KEY_CHOICE_COUNT * variants);
+    std::vector<Candidate> candidates;
 
+    beam.states.resize(variants);
     for (int v = 0; v < variants; v++) {
-        startVariant(options.stage, options.variants[v], beamPool[v].stage);
-        beamPool[v].atExit = false;
+        startVariant(options.stage, options.variants[v], beam.states[v].stage);
+        beam.states[v].atExit = false;
     }
-    beam.push_back(Node{0, -1, 0, 0});
+    beam.nodes.push_back(BeamNode{});
 
     long frame = 0;
     int found = -1;
-    while (!beam.empty() && frame < options.maxFrames && found < 0) {
-        next.clear();
-        for (const Node &node : beam) {
-            for (int c = 0; c < CHOICE_COUNT && found < 0; c++) {
-                int slot = (int)next.size();
+    while (!beam.nodes.empty() && frame < options.maxFrames && found < 0) {
+        candidates.clear();
+        for (int b = 0; b < (int)beam.nodes.size() && found < 0; b++) {
+            for (int c = 0; c < KEY_CHOICE_COUNT && found < 0; c++) {
+                int slot = (int)candidates.size();
                 bool alive = true, allAtExit = true;
                 double worstX = 1e9;
                 long cell = 0;
                 for (int v = 0; v < variants && alive; v++) {
-                    const Snapshot &from = beamPool[(size_t)node.snapshot + v];
-                    Snapshot &to = nextPool[(size_t)slot * variants + v];
-                    if (from.atExit) {
-                        to = from;
-                        continue;
-                    }
+                    const Snapshot &from = beam.snapshots(b)[v];
+                    Snapshot &to = grown[(size_t)slot * variants + v];
                     to = from;
+                    if (from.atExit)
+                        continue;
                     StageState &st = to.stage;
                     bool atExit = false;
                     for (int f = 0; f < options.stepFrames && alive && !atExit; f++) {
-                        alive = playFrame(st, choices[c], atExit);
+                        alive = playFrame(st, keyChoices[c], atExit);
                         result.framesSimulated++;
                     }
                     if (!alive)
@@ -115,10 +100,9 @@ SearchResult searchStage(const SearchOptions &options)
                     to.atExit = atExit;
                     allAtExit &= atExit;
                     const Player &player = st.player;
-                    double worldX = player.playerX + st.camera.scrollX;
-                    worstX = std::min(worstX, worldX);
+                    worstX = std::min(worstX, worldX(st));
                     if (v == 0)
-                        cell = ((long)(worldX / 8) << 16) | ((long)(player.playerY / 8 + 64) << 4) |
+                        cell = ((long)(worldX(st) / 8) << 16) | ((long)(player.playerY / 8 + 64) << 4) |
                                (player.playerDx > 0 ? 2 : player.playerDx < 0 ? 1 : 0);
                 }
                 result.nodesExpanded++;
@@ -126,45 +110,31 @@ SearchResult searchStage(const SearchOptions &options)
                     result.deadEnds++;
                     continue;
                 }
-                history.push_back(HistoryEntry{node.history, (uint8_t)c});
-                next.push_back(Node{slot * variants, (int)history.size() - 1,
-                                    allAtExit ? 1e9 : worstX, cell});
                 if (allAtExit)
-                    found = (int)history.size() - 1;
+                    found = history.add(beam.nodes[b].history, (uint8_t)c);
+                candidates.push_back(Candidate{{b, (uint8_t)c, allAtExit ? 1e9 : worstX, cell}, slot});
             }
-            if (found >= 0)
-                break;
         }
         frame += options.stepFrames;
         if (found >= 0)
             break;
-        // furthest first; one node per cell; ties keep the earlier (stable) order
-        std::stable_sort(next.begin(), next.end(), [](const Node &a, const Node &b) { return a.score > b.score; });
+        // furthest first; one node per cell
+        sortBestFirst(candidates, BeamTies::KeepOrder);
         std::unordered_set<long> seen;
-        beam.clear();
-        for (const Node &n : next) {
-            if ((int)beam.size() == width)
-                break;
-            if (!seen.insert(n.cell).second)
-                continue;
-            beam.push_back(n);
-        }
-        for (size_t i = 0; i < beam.size(); i++) {
-            for (int v = 0; v < variants; v++)
-                beamPool[i * variants + v] = nextPool[(size_t)beam[i].snapshot + v];
-            beam[i].snapshot = (int)i * variants;
-        }
-        if (!beam.empty())
-            result.bestWorldX = std::max(result.bestWorldX, beam[0].score);
+        std::vector<Candidate> kept =
+            takeBest(candidates, (size_t)width, [&](const Candidate &c) { return seen.insert(c.place).second; });
+        beam.advance(kept, history, [&](const Candidate &c, const BeamNode &, const Snapshot *, Snapshot *to) {
+            std::copy_n(&grown[(size_t)c.slot * variants], variants, to);
+            return BeamNode{};
+        });
+        if (!kept.empty())
+            result.bestWorldX = std::max(result.bestWorldX, kept[0].score);
     }
 
     if (found >= 0) {
-        // the choices back from the last one, then each played frame by frame for
-        // variant 0 so the keys end on the frame that reaches the exit
-        std::vector<uint8_t> path;
-        for (int h = found; h >= 0; h = history[h].parent)
-            path.push_back(history[h].choice);
-        std::reverse(path.begin(), path.end());
+        // the choices from the first, each played frame by frame for every
+        // variant so the keys end on the frame that reaches the last exit
+        std::vector<uint8_t> path = history.path(found);
         long lastFrame = 0;
         auto replay = std::make_unique<StageState>();
         for (int v = 0; v < variants; v++) {
@@ -173,14 +143,11 @@ SearchResult searchStage(const SearchOptions &options)
             bool atExit = false, alive = true;
             for (size_t i = 0; i < path.size() && !atExit && alive; i++)
                 for (int k = 0; k < options.stepFrames && !atExit && alive; k++, f++)
-                    alive = playFrame(*replay, choices[path[i]], atExit);
+                    alive = playFrame(*replay, keyChoices[path[i]], atExit);
             lastFrame = std::max(lastFrame, f);
         }
-        for (long f = 0; f < lastFrame; f++) {
-            const Choice &c = choices[path[f / options.stepFrames]];
-            result.keys.push_back(FrameKeys{(uint8_t)(c.left ? 0x80 : 0), (uint8_t)(c.right ? 0x80 : 0),
-                                            (uint8_t)(c.up ? 0x80 : 0)});
-        }
+        for (long f = 0; f < lastFrame; f++)
+            result.keys.push_back(frameKeysOf(keyChoices[path[f / options.stepFrames]]));
         result.found = true;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
