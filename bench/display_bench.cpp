@@ -12,7 +12,6 @@
 #include "display/world.h"
 #include "gameplay/stage_state.h"
 #include "gameplay/stage_table.h"
-#include "core/game_state.h"
 
 static StageState benchStage;
 
@@ -22,11 +21,9 @@ static void setUpStage()
     static bool ready = false;
     if (ready)
         return;
-    resetGameState();
     setupDisplay(false);
     loadStartupGraphics();
-    game.worldTheme = 0;
-    loadWorldGraphics(game.worldTheme);
+    loadWorldGraphics(0);
     if (stageTable[1].block)
         loadLevel(benchStage.level, benchStage.random, stageTable[1].block, stageTable[1].length);
     benchStage.camera.backgroundScroll = 200;
@@ -65,9 +62,8 @@ BENCHMARK(copyBackground)->Arg(0)->Arg(1)->ArgName("simd");
 static void loadWorldZero(benchmark::State &state)
 {
     setUpStage();
-    game.worldTheme = 0;
     for (auto _ : state)
-        loadWorldGraphics(game.worldTheme);
+        loadWorldGraphics(0);
 }
 BENCHMARK(loadWorldZero)->Unit(benchmark::kMillisecond);
 

@@ -106,15 +106,15 @@ Uint32 SDLCALL onTimer(Uint32, void *)
 void benchFlow()
 {
     SDL_AddTimer(WARM_UP_MS, onTimer, nullptr);
+    Game game = gameAtStart();
     if (bench.onTitle) {
-        game.worldTheme = 3;
         loadWorldGraphics(game.worldTheme);
         startMusic(titleMusic);
-        runTitleScreen(titleMap, titleMapLength);
+        runTitleScreen(game, titleMap, titleMapLength);
     } else {
         game.stage = bench.stage;
         game.lives = 99;
-        game.timeLeft = 69;
+        game.timeLeft = STAGE_TIME;
         game.worldTheme = 0;
         for (int s = 1; s <= bench.stage; s++)
             if (themeOfStage(s) >= 0)
@@ -124,7 +124,7 @@ void benchFlow()
         // A creature may walk into the idle player: the next attempt counts on
         // from where the last one ended.
         while (bench.phase != 2 && game.lives > 0) {
-            LevelResult result = playStage(bench.stage);
+            LevelResult result = playStage(game, bench.stage);
             if (result != LevelResult::LifeLost)
                 break;
             game.lives--;

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     double ownWall = 0, ownCpu = 0;
     printf("start-up, step by step:\n");
     Stopwatch w = startStopwatch();
-    resetGameState();
+    game = gameAtStart();
     connectScreens();
     readSettingsAndHighscores();
     lap(w, "settings and hall of fame", &ownWall, &ownCpu);
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     startSidPlayer();
     lap(w, "C64 player", &ownWall, &ownCpu);
     // As the flow comes to its first title.
-    game.worldTheme = 3;
+    game.worldTheme = TITLE_WORLD;
     flowHooks.loadWorld(game.worldTheme);
     startMusic(titleMusic);
     lap(w, "title's world and music", &ownWall, &ownCpu);

@@ -1,13 +1,10 @@
 #include "core/game_state.h"
-#include <cstring>
 
-Game game;
-
-// The values the game starts with
-void resetGameState()
+Game gameAtStart()
 {
-    memset(&game, 0, sizeof game);
+    Game game{};
     game.nextLifeAt = 100;
     game.stage = 1;
-    game.worldTheme = 3;
+    game.worldTheme = TITLE_WORLD;
+    return game;
 }

@@ -1,9 +1,12 @@
-// The state of a running game, shared by the flow, the stages and the front end.
+// The figures of a running game: the flow owns them and hands them to each
+// screen and stage that reads or changes them.
 #pragma once
 #include <cstdint>
 
 // Time units on the clock at the start of every attempt; one goes every 85 steps.
 enum : int32_t { STAGE_TIME = 69 };
+// The world of the title screen.
+enum : int32_t { TITLE_WORLD = 3 };
 
 struct Game {
     int32_t score;   // points of the running game
@@ -18,9 +21,7 @@ struct Game {
     int32_t demoMode;   // 0 off, 1 recording armed, 2 playing
     char demoPath[256];
     bool statsVisible;
-    bool gamepadPresent;
 };
 
-extern Game game;
-
-void resetGameState();   // the values at program start
+// The figures at program start; the game flow owns the running game's.
+Game gameAtStart();

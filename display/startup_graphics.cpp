@@ -9,7 +9,6 @@
 void loadStartupGraphics()
 {
     setupTextColours();
-    game.worldTheme = 3;
-    loadWorldGraphics(game.worldTheme);
+    loadWorldGraphics(TITLE_WORLD);
     loadStartupPictures();
 }

@@ -21,7 +21,7 @@ DemoRead checkDemoFile(const char *path)
 }
 
 // One recorded attempt in its own world, then back to the title
-void playDemo(const char *name)
+void playDemo(Game &game, const char *name)
 {
     stopAndFreeMusic();
     if (name[0] == 0) {
@@ -52,7 +52,7 @@ void playDemo(const char *name)
     startWorldMusic(game.worldTheme, MusicMoment::GameOrDemoStart);
     game.timeLeft = STAGE_TIME;
     if (game.stage >= 1 && game.stage <= 19)
-        playStage(game.stage);
+        playStage(game, game.stage);
     stopAndFreeMusic();
     game.stage = 1;
     game.demoMode = 0;

@@ -10,7 +10,6 @@
 #include "frontend/demo_file.h"
 #include "frontend/level_loop.h"
 #include "display/notice.h"
-#include "gameplay/input.h"
 
 static DemoFile playback;   // keys of the demo being played
 static size_t playbackAt;
@@ -22,7 +21,7 @@ static std::vector<uint8_t> recorded;   // written whole when the attempt ends
 static const int demoKeys[4] = {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_ESCAPE};
 
 // Recording starts anew with its header; playback skips the header.
-void openDemoFile()
+void openDemoFile(const Game &game)
 {
     closeDemoFile();
     if (game.demoMode == 1) {
@@ -38,14 +37,14 @@ void openDemoFile()
 
 // Records the frame's steering keys, or replaces them from the file; past its
 // last whole frame every byte reads as held, so the Escape byte ends the playback.
-void demoHook()
+void demoHook(uint8_t keys[KEY_STATE_SIZE])
 {
     if (recording) {
         for (int key : demoKeys)
-            recorded.push_back(keyState[key]);
+            recorded.push_back(keys[key]);
     } else if (playing) {
         for (int key : demoKeys) {
-            keyState[key] = playbackAt < playback.keys.size() ? playback.keys[playbackAt] : 0xFF;
+            keys[key] = playbackAt < playback.keys.size() ? playback.keys[playbackAt] : 0xFF;
             playbackAt++;
         }
     }

@@ -11,7 +11,6 @@
 #include "display/picture.h"
 #include "display/world.h"
 #include "core/exit_paths.h"
-#include "core/game_state.h"
 #include "core/key_codes.h"
 #include "core/key_names.h"
 #include "core/settings.h"
@@ -145,14 +144,14 @@ static void drawNameEntry()
     }
     int cursorX = 73 + 8 * (int)strlen(hallOfFame.name);
     // With a pad the cursor blinks between the block and the letter its A would add.
-    bool padSpelling = game.gamepadPresent && strlen(hallOfFame.name) < HIGHSCORE_NAME_MAX;
+    bool padSpelling = joyState.connected && strlen(hallOfFame.name) < HIGHSCORE_NAME_MAX;
     if (hallOfFame.cursorCounter > 50) {
         fillBlock8(cursorX, 60 + 9 * hallOfFame.place, textColour);
     } else if (padSpelling) {
         char letter[2] = {nameKeys[spelling.letter].character, 0};
         drawText(letter, cursorX, 60 + 9 * hallOfFame.place, textColour);
     }
-    if (game.gamepadPresent)
+    if (joyState.connected)
         drawText("PAD: UP/DOWN, A ADD, B DELETE, START OK", -255, 224, textColour);
     hallOfFame.cursorCounter += 1;
     if (hallOfFame.cursorCounter > 100)
@@ -198,7 +197,7 @@ static void showSaveFailure()
 }
 
 // End music; a qualifying score is named and saved
-void runHallOfFame()
+void runHallOfFame(const Game &game)
 {
     hallOfFame = HallOfFameState{{0}, -1, 0, false};
     startEndMusic();

@@ -16,6 +16,7 @@
 #include "display/notice.h"
 #include "frontend/pause_screen.h"
 #include "frontend/samples.h"
+#include "frontend/stage_frame.h"
 #include "frontend/version_label.h"
 #include "gameplay/enemies.h"
 #include "gameplay/input.h"
@@ -24,7 +25,7 @@
 #include "sound/sound.h"
 
 StageState stageState;
-void (*afterGameOver)();
+void (*afterGameOver)(const Game &game);
 
 enum { GAME_OVER_FRAMES = 425, TIMING_SLOTS = 200 };
 
@@ -97,7 +98,7 @@ static void drawStatistics()
     drawText(line, 5, 201, textColour);
     snprintf(line, sizeof line, "TIM:%3.1f MS", a);
     drawText(line, 5, 210, textColour);
-    drawText(game.gamepadPresent ? "GAMEPAD: ENABLED" : "GAMEPAD: NOT CONNECTED", 5, 219, textColour);
+    drawText(joyState.connected ? "GAMEPAD: ENABLED" : "GAMEPAD: NOT CONNECTED", 5, 219, textColour);
 }
 
 void drawLevelFrame(const StageState &s)
@@ -137,9 +138,9 @@ void resetStatisticsToggle()
     statsLatch = false;
 }
 
-void toggleStatistics(Game &g)
+void toggleStatistics(Game &g, const uint8_t keys[KEY_STATE_SIZE])
 {
-    if (keyDown(DIK_F1)) {
+    if (keyByteDown(keys[DIK_F1])) {
         if (statsLatch) {
             g.statsVisible = !g.statsVisible;
             statsLatch = false;
@@ -157,8 +158,9 @@ static void blendOverScene(const uint16_t *picture)
     unlockFrameBuffer();
 }
 
-// The game-over picture over the moving enemies, then the hall of fame.
-static void runGameOver(StageState &s)
+// The game-over picture over the moving enemies, then the hall of fame with
+// the game's final figures.
+static void runGameOver(StageState &s, const Game &game)
 {
     sidPlayer.restartSubtune(7);
     for (int frame = 0; frame < GAME_OVER_FRAMES && !windowClosed(); frame++) {
@@ -175,7 +177,7 @@ static void runGameOver(StageState &s)
         }
     }
     if (afterGameOver)
-        afterGameOver();
+        afterGameOver(game);
 }
 
 // What the time bonus tally shows every frame.
@@ -231,49 +233,50 @@ static void runTally(StageState &s)
     }
 }
 
-// One frame of the stage on screen; false once the loop must end.
-static bool runLevelFrame(StageState &s)
+// The stage on screen: drawn, presented and paced, the player's keys with the
+// pause between reading and acting on them, the effects played.
+static StageFrameWays screenFrameWays(StageState &s)
 {
-    if (stageOver(s))
-        return false;
-    startTiming();
-    toggleStatistics(s.game);
-    drawLevelFrame(s);
-    copyFieldToBackBuffer();
-    readInput();
-    // A pause holds the stage between two steps; leaving from it goes on below
-    // with the leave key down, as the player's own Escape does.
-    if (pauseWanted(s) && runPause(s) == PauseEnd::WindowClosed)
-        return false;
-    escapeStage(s, stageKeysFrom(keyState));   // the player's own Escape, also during a demo
-    demoHook();
-    if (keyDown(DIK_MULTIPLY) && !saveScreenshot())
-        showNotice(SCREENSHOT_NOT_SAVED);
-    StageEvents events = stepStage(s, stageKeysFrom(keyState));
-    playStageEffects(events);
-    if (events.outcome == StepOutcome::ExitReached)
-        return false;
-    if (events.outcome == StepOutcome::CheatEnd) {
-        waitForRelease(DIK_END);
-        return false;
-    }
-    timing.ring[timing.slot] = platTicks() - timing.frameStart;
-    flip();
-    soundPoll();
-    return !windowClosed();
+    StageFrameWays ways;
+    ways.start = [] {
+        startTiming();
+        return true;
+    };
+    ways.drawn = copyFieldToBackBuffer;
+    ways.readKeys = [](uint8_t *) { readInput(); };   // the frame's keys are the input's key array
+    // A pause holds the stage between two steps; leaving from it goes on with
+    // the leave key down, as the player's own Escape does.
+    ways.keysRead = [&s] { return !(pauseWanted(s) && runPause(s) == PauseEnd::WindowClosed); };
+    ways.keysFinal = [](const uint8_t keys[KEY_STATE_SIZE]) {
+        if (keyByteDown(keys[DIK_MULTIPLY]) && !saveScreenshot())
+            showNotice(SCREENSHOT_NOT_SAVED);
+    };
+    ways.stepped = playStageEffects;
+    ways.finish = [] {
+        timing.ring[timing.slot] = platTicks() - timing.frameStart;
+        flip();
+        soundPoll();
+        return !windowClosed();
+    };
+    return ways;
 }
 
 // The attempt with the game's figures, which go back to the game at its end.
-static LevelResult runAttempt(StageState &s, const uint8_t *block, int32_t length)
+static LevelResult runAttempt(StageState &s, Game &game, const uint8_t *block, int32_t length)
 {
     beginStage(s, block, length);
     timing = FrameTiming{};
     resetStatisticsToggle();
     resetPauseKey();
     renderLevelCaptions();
-    openDemoFile();
-    while (runLevelFrame(s)) {
-    }
+    openDemoFile(s.game);
+    StageFrameWays ways = screenFrameWays(s);
+    StageFrameEnd end;
+    do
+        end = runStageFrame(s, keyState, ways);
+    while (end == StageFrameEnd::GoesOn);
+    if (end == StageFrameEnd::CheatEnd)
+        waitForRelease(DIK_END);
     closeDemoFile();
     if (keyDown(DIK_ESCAPE)) {
         waitForRelease(DIK_ESCAPE);
@@ -282,7 +285,7 @@ static LevelResult runAttempt(StageState &s, const uint8_t *block, int32_t lengt
     if (s.ticks.dying) {
         if (s.game.lives == 1) {
             storeStageFigures(game, s);   // the hall of fame reads the final score
-            runGameOver(s);
+            runGameOver(s, game);
         }
         return LevelResult::LifeLost;
     }
@@ -290,10 +293,10 @@ static LevelResult runAttempt(StageState &s, const uint8_t *block, int32_t lengt
     return LevelResult::Completed;
 }
 
-LevelResult playLevel(const uint8_t *block, int32_t length)
+LevelResult playLevel(Game &game, const uint8_t *block, int32_t length)
 {
     stageState.game = game;
-    LevelResult result = runAttempt(stageState, block, length);
+    LevelResult result = runAttempt(stageState, game, block, length);
     storeStageFigures(game, stageState);
     game.statsVisible = stageState.game.statsVisible;
     return result;

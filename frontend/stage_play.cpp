@@ -4,8 +4,8 @@
 #include "gameplay/stage_table.h"
 
 // The stage's block through the level loop
-LevelResult playStage(int stage)
+LevelResult playStage(Game &game, int stage)
 {
     const StageEntry &entry = stageTable[stage];
-    return playLevel(entry.block, entry.length);
+    return playLevel(game, entry.block, entry.length);
 }

@@ -2,4 +2,4 @@
 #pragma once
 #include "frontend/level_loop.h"
 
-LevelResult playStage(int stage);
+LevelResult playStage(Game &game, int stage);

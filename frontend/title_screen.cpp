@@ -8,7 +8,6 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
-#include "core/game_state.h"
 #include "core/key_codes.h"
 #include "frontend/demo.h"
 #include "frontend/highscores.h"
@@ -70,7 +69,7 @@ void drawHighscorePage()
 }
 
 // Version label, prompt, credits line and the recording note
-static void drawTitleTexts()
+static void drawTitleTexts(const Game &game)
 {
     drawVersionLabel();
     drawText("PRESS 1 OR 2 FOR ONE-PLAYER GAME", 20, 12, textColour);
@@ -114,14 +113,14 @@ static void advanceCreditsAndCamera(const Level &level)
 }
 
 // One frame after another until a key or the idle timer decides
-TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
+TitleChoice runTitleScreen(Game &game, const uint8_t *map, int32_t length)
 {
     StageState &s = stageState;
     enterTitleScreen(s.level, map, length);
     TitleScreenState &t = titleScreen;
     // Nothing held on the last screen chooses here: the U that started a demo,
     // still in the key array when the demo ends, would start it again for ever.
-    memset(keyState, 0, sizeof keyState);
+    clearKeys();
     for (;;) {
         if (t.endFlags[0] && t.endFlags[1])
             return keyDown(DIK_ESCAPE) ? TitleChoice::Quit : TitleChoice::StartGame;
@@ -138,7 +137,7 @@ TitleChoice runTitleScreen(const uint8_t *map, int32_t length)
         }
         // After the page: its half blend would dim the prompt and the credits
         // below what a player can read.
-        drawTitleTexts();
+        drawTitleTexts(game);
         t.pageCounter += 1;
         if (t.pageShown && t.pageCounter == 3000)
             t.pageCounter = 0;

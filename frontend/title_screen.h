@@ -2,6 +2,7 @@
 // demo keys and the hidden chord.
 #pragma once
 #include <cstdint>
+#include "core/game_state.h"
 
 struct TitleScreenState {
     double scrollX;
@@ -22,5 +23,6 @@ enum class TitleChoice { StartGame = 0, AttractDemo = 2, RecordedDemo = 3, Quit 
 extern TitleScreenState titleScreen;
 extern const char creditsLine[];
 
-TitleChoice runTitleScreen(const uint8_t *map, int32_t length);
+// The title arms the recording (R) and the cheat (the chord) in the game.
+TitleChoice runTitleScreen(Game &game, const uint8_t *map, int32_t length);
 void drawHighscorePage();

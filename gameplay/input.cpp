@@ -2,7 +2,6 @@
 #include "gameplay/input.h"
 #include <cstring>
 #include "core/exit_paths.h"
-#include "core/game_state.h"
 #include "core/key_names.h"
 #include "core/preferences.h"
 #include "platform/platform.h"
@@ -29,7 +28,12 @@ void initInput()
     keyboardAcquired = true;
     PlatPad pad;
     platReadPad(&pad);
-    game.gamepadPresent = pad.connected;
+    joyState.connected = pad.connected;
+}
+
+void clearKeys()
+{
+    memset(keyState, 0, sizeof keyState);
 }
 
 void unacquireKeyboard()
@@ -75,6 +79,7 @@ static void mergePad(const PlatPad &pad, const Preferences &p)
     joyState.lY = pad.lY;
     memcpy(joyState.rgbButtons, pad.buttons, sizeof joyState.rgbButtons);
     joyState.held = pad.held;
+    joyState.connected = true;
     if (joyState.lX < -500)
         keyState[DIK_LEFT] = 0x80;
     if (joyState.lX > 500)
@@ -108,8 +113,6 @@ void readInput()
     placeActions(preferences);
     PlatPad pad;
     platReadPad(&pad);
-    // Pads come and go while the game runs; the statistics line follows them.
-    game.gamepadPresent = pad.connected;
     if (pad.connected)
         mergePad(pad, preferences);
     else

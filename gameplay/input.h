@@ -15,11 +15,16 @@ struct JoyState {
     int32_t lX, lY;
     uint8_t rgbButtons[32];
     uint32_t held;   // PadButton bits (core/key_names.h)
+    bool connected;   // a pad is plugged in (pads come and go while the game runs)
 };
 
 extern uint8_t keyState[KEY_STATE_SIZE];   // bit 7 set while the key (or the action at its place) is down
 extern uint8_t typedKeys[KEY_STATE_SIZE];  // the keyboard as it is, for typing a name
 extern JoyState joyState;
+
+// Nothing held counts until the next read: the key that left the last screen
+// chooses nothing on this one.
+void clearKeys();
 
 // The one key test of the game: is the key down in this frame's key array?
 inline bool keyDown(int dik)

@@ -14,10 +14,10 @@ void playEffect(StageState &s, Effect effect, int channel, int rate)
         ev.effects[ev.effectCount++] = PlayedEffect{effect, channel, rate};
 }
 
-StageKeys stageKeysFrom(const uint8_t keyState[256])
+StageKeys stageKeysFrom(const uint8_t keys[256])
 {
-    return StageKeys{keyByteDown(keyState[DIK_LEFT]), keyByteDown(keyState[DIK_RIGHT]), keyByteDown(keyState[DIK_UP]),
-                     keyByteDown(keyState[DIK_ESCAPE]), keyByteDown(keyState[DIK_END])};
+    return StageKeys{keyByteDown(keys[DIK_LEFT]), keyByteDown(keys[DIK_RIGHT]), keyByteDown(keys[DIK_UP]),
+                     keyByteDown(keys[DIK_ESCAPE]), keyByteDown(keys[DIK_END])};
 }
 
 void beginStage(StageState &s, const uint8_t *block, int32_t length)

@@ -6,7 +6,7 @@
 #include "gameplay/stage_state.h"
 
 // The keys of the key array that a stage reads.
-StageKeys stageKeysFrom(const uint8_t keyState[256]);
+StageKeys stageKeysFrom(const uint8_t keys[256]);
 
 // Start of an attempt: player, camera and counters reset, the block loaded.
 // The clouds, the tile phase, the generator and the game's figures carry over.

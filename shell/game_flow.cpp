@@ -6,13 +6,13 @@
 #include "core/settings.h"
 #include "frontend/demo.h"
 #include "frontend/music.h"
-#include "gameplay/stage_table.h"
 #include "gameplay/input.h"
 #include "gameplay/stage_table.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
+Game game;
 FlowHooks flowHooks;
 int practiceStageFirst;
 
@@ -49,7 +49,7 @@ bool runPractice(int stage)
     startWorldMusic(game.worldTheme, MusicMoment::GameOrDemoStart);
     for (;;) {
         startPracticeAttempt(stage);
-        LevelResult result = flowHooks.playStage(stage);
+        LevelResult result = flowHooks.playStage(game, stage);
         if (!pumpMessages())
             return false;
         if (result == LevelResult::Escaped || !flowHooks.practiceAgain || !flowHooks.practiceAgain(result, stage))
@@ -87,7 +87,7 @@ static bool playGame()
         game.timeLeft = STAGE_TIME;
         bool completed = false;
         if (game.stage >= 1 && game.stage <= STAGE_COUNT) {
-            LevelResult result = flowHooks.playStage(game.stage);
+            LevelResult result = flowHooks.playStage(game, game.stage);
             // F12 pressed in the stage is taken when the stage is left, also by Escape.
             if (result == LevelResult::Escaped) {
                 if (!pumpMessages())
@@ -103,7 +103,7 @@ static bool playGame()
                 game.stage += 1;
         } else {
             ended = true;
-            flowHooks.hallOfFame();
+            flowHooks.hallOfFame(game);
             game.stage = 1;
             game.lives = 0;
         }
@@ -134,23 +134,23 @@ void runGameFlow()
         }
     }
     for (;;) {
-        game.worldTheme = 3;
+        game.worldTheme = TITLE_WORLD;
         flowHooks.loadWorld(game.worldTheme);
         if (!settings.hardSidEnabled)
             startMusic(titleMusic);
         else
             sidPlayer.selectSubtune(4);
-        TitleChoice choice = flowHooks.titleScreen();
+        TitleChoice choice = flowHooks.titleScreen(game);
         if (choice == TitleChoice::Quit) {
             quitGame();
             return;
         }
         if (choice == TitleChoice::AttractDemo) {
-            flowHooks.playDemo("");
+            flowHooks.playDemo(game, "");
             continue;
         }
         if (choice == TitleChoice::RecordedDemo) {
-            flowHooks.playDemo(RECORDED_DEMO_NAME);
+            flowHooks.playDemo(game, RECORDED_DEMO_NAME);
             continue;
         }
         if (!playGame()) {

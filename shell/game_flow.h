@@ -4,12 +4,16 @@
 #include "frontend/level_loop.h"
 #include "frontend/title_screen.h"
 
+// The running game's figures. The flow owns them: it sets them for each game
+// and hands them to the screens that read or change them.
+extern Game game;
+
 // The screens the flow runs; tests bring their own.
 struct FlowHooks {
-    TitleChoice (*titleScreen)();
-    void (*playDemo)(const char *name);
-    LevelResult (*playStage)(int stage);
-    void (*hallOfFame)();
+    TitleChoice (*titleScreen)(Game &game);
+    void (*playDemo)(Game &game, const char *name);
+    LevelResult (*playStage)(Game &game, int stage);
+    void (*hallOfFame)(const Game &game);
     void (*loadWorld)(int theme);
     bool (*practiceAgain)(LevelResult result, int stage);   // after a practice attempt: once more?
 };

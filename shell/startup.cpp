@@ -61,9 +61,9 @@ void startSidPlayer()
     sidPlayer.start(settings.hardSidEnabled, sidTunePathOf(settings));
 }
 
-static TitleChoice titleScreenOfTheFlow()
+static TitleChoice titleScreenOfTheFlow(Game &game)
 {
-    return runTitleScreen(titleMap, titleMapLength);
+    return runTitleScreen(game, titleMap, titleMapLength);
 }
 
 static void stopSidPlayer()
@@ -152,7 +152,7 @@ void applyPreferences()
 // Start-up, then messages until the game ends
 int gameMain()
 {
-    resetGameState();
+    game = gameAtStart();
     connectScreens();
     readSettingsAndHighscores();
     readPreferences();

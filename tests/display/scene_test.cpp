@@ -39,7 +39,6 @@ void setUpScene(int theme)
     colourKey = KEY;
     camera = Camera{};
     player = Player{};
-    game.worldTheme = theme;
     loadedWorldTheme = theme;
     sceneState.game.powerLevel = 0;
     memset(&level, 0, sizeof level);

@@ -83,8 +83,7 @@ TEST(WorldGraphics, EachWorldLoadsItsFilesInOrderBehindTheLoadingTexts)
         writeWorldFiles(c.theme);
         memset(backgroundFrames, 0, sizeof backgroundFrames);
         backgroundFrame = 7;
-        game.worldTheme = c.theme;
-        loadWorldGraphics(game.worldTheme);
+        loadWorldGraphics(c.theme);
 
         for (int i = 0; i < 4; i++)
             EXPECT_EQ(tileSheets[i][0], convertTgaPixel((uint16_t)(0x101 + i), readPixelLayout()));
@@ -117,8 +116,7 @@ TEST(WorldGraphicsDeathTest, FileNamesOfTheStripWorlds)
         ScratchFolder scratch("world-missing");
         freshDisplay(false);
         writeWorldFiles(c.theme, c.missing);
-        game.worldTheme = c.theme;
-        EXPECT_EXIT(loadWorldGraphics(game.worldTheme), testing::ExitedWithCode(1), c.message);
+        EXPECT_EXIT(loadWorldGraphics(c.theme), testing::ExitedWithCode(1), c.message);
     }
 }
 
@@ -130,8 +128,7 @@ TEST(WorldGraphics, AnUnknownWorldLoadsNothingButStillRebuilds)
         spriteSheet[i] = (uint16_t)(i % 320 + 1 + (i / 320) * 7);
     backgroundFrame = 12;
     memset(enemyFrames, 0, sizeof enemyFrames);
-    game.worldTheme = 4;
-    loadWorldGraphics(game.worldTheme);   // no files exist here: nothing may be opened
+    loadWorldGraphics(4);   // no files exist here: nothing may be opened
     EXPECT_EQ(backgroundFrame, 0);
     EXPECT_EQ(enemyFrames[40 * 7][0], spriteSheet[32 * 320 + 120]);
 }

@@ -310,10 +310,10 @@ TEST_F(FlashSafety, TitleWithItsScrollingAndPageThenTheAttractDemos)
         if (frame >= 3200)
             keys[DIK_D] = 0x80;
     });
-    EXPECT_EQ(runTitleScreen(titleMap, titleMapLength), TitleChoice::AttractDemo);
+    EXPECT_EQ(runTitleScreen(game, titleMap, titleMapLength), TitleChoice::AttractDemo);
     for (int demo = 0; demo < 3; demo++) {
         begin("attract demo", nullptr);
-        playDemo("");
+        playDemo(game, "");
         game.worldTheme = 3;
         begin("loading", nullptr);
         loadWorldGraphics(3);
@@ -321,7 +321,7 @@ TEST_F(FlashSafety, TitleWithItsScrollingAndPageThenTheAttractDemos)
             if (frame >= 200)
                 keys[DIK_D] = 0x80;
         });
-        runTitleScreen(titleMap, titleMapLength);
+        runTitleScreen(game, titleMap, titleMapLength);
     }
     expectHarmless("title");
     expectHarmless("title highscore page");
@@ -350,7 +350,7 @@ TEST_F(FlashSafety, EveryStageToItsExitWithTheTally)
                 k[DIK_SPACE] = 0x80;
             }
         });
-        EXPECT_EQ(playLevel(stageTable[stage].block, stageTable[stage].length), LevelResult::Completed)
+        EXPECT_EQ(playLevel(game, stageTable[stage].block, stageTable[stage].length), LevelResult::Completed)
             << "stage " << stage;
         expectHarmless("stage " + std::to_string(stage));
     }
@@ -366,7 +366,7 @@ TEST_F(FlashSafety, DeathGameOverAndHallOfFame)
     prepareStage(1, 1, 100000);
     // Right into the first pit; then a name typed slowly enough for the cursor to blink.
     begin("stage 1, last life", [](long frame, uint8_t keys[256]) { keys[DIK_RIGHT] = frame < 400 ? 0x80 : 0; });
-    afterGameOver = [] {
+    afterGameOver = [](const Game &) {
         begin("hall of fame", [](long frame, uint8_t keys[256]) {
             if (frame == 100)
                 keys[DIK_K] = 0x80;
@@ -375,9 +375,9 @@ TEST_F(FlashSafety, DeathGameOverAndHallOfFame)
             if (frame >= 700)
                 keys[DIK_RETURN] = 0x80;
         });
-        runHallOfFame();
+        runHallOfFame(game);
     };
-    EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::LifeLost);
+    EXPECT_EQ(playLevel(game, stageTable[1].block, stageTable[1].length), LevelResult::LifeLost);
     EXPECT_EQ(hallOfFame.place, 0);
     EXPECT_STREQ(highscoreTable[0].name, "KA");
     expectHarmless("death");
@@ -397,6 +397,6 @@ TEST_F(FlashSafety, HammeredPauseKey)
         if (frame >= 600 && frame < 605)
             keys[DIK_ESCAPE] = 0x80;
     });
-    EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
+    EXPECT_EQ(playLevel(game, stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
     expectHarmless("pause hammered");
 }

@@ -29,14 +29,14 @@ struct FlowScript {
 
 static FlowScript script;
 
-static TitleChoice fakeTitle()
+static TitleChoice fakeTitle(Game &game)
 {
     script.livesAtTitle.push_back(game.lives);
     script.stageAtTitle.push_back(game.stage);
     return (TitleChoice)script.titleResults.at(script.titleCalls++);
 }
 
-static LevelResult fakeStage(int stage)
+static LevelResult fakeStage(Game &, int stage)
 {
     script.stagesPlayed.push_back(stage);
     return (LevelResult)(script.stageCalls < script.stageResults.size() ? script.stageResults[script.stageCalls++] : 1);
@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         headlessReset();
-        resetGameState();
+        game = gameAtStart();
         shell = Shell{};
     markWindowClosed(false);
         connectScreens();
@@ -55,8 +55,8 @@ protected:
         script = FlowScript{};
         flowHooks.titleScreen = fakeTitle;
         flowHooks.playStage = fakeStage;
-        flowHooks.hallOfFame = [] { script.hallOfFameRuns++; };
-        flowHooks.playDemo = [](const char *name) { script.demos.push_back(name); };
+        flowHooks.hallOfFame = [](const Game &) { script.hallOfFameRuns++; };
+        flowHooks.playDemo = [](Game &, const char *name) { script.demos.push_back(name); };
         flowHooks.loadWorld = [](int theme) { script.worldLoads.push_back(theme); };
         ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
         startSoundKit();
@@ -114,7 +114,7 @@ TEST_F(FlowTest, EveryStageIsPlayedInTheWorldItIsMadeFor)
     static int loadedWorld;
     loadedWorld = -1;
     flowHooks.loadWorld = [](int theme) { loadedWorld = theme; };
-    flowHooks.playStage = [](int stage) -> LevelResult {
+    flowHooks.playStage = [](Game &game, int stage) -> LevelResult {
         EXPECT_EQ(loadedWorld, game.worldTheme) << "stage " << stage;
         worldAtStage.at(stage) = loadedWorld;
         return LevelResult::Completed;
@@ -166,7 +166,7 @@ TEST_F(FlowTest, TimeIsFullAtEveryAttempt)
 {
     static std::vector<int> timeAtStart;
     timeAtStart.clear();
-    flowHooks.playStage = [](int) -> LevelResult {
+    flowHooks.playStage = [](Game &game, int) -> LevelResult {
         timeAtStart.push_back(game.timeLeft);
         game.timeLeft = 3;
         return (LevelResult)(timeAtStart.size() < 3 ? 0 : 255);
@@ -182,7 +182,7 @@ TEST_F(FlowTest, WindowClosedBetweenAttemptsEndsTheFlow)
     shell = Shell{};
     markWindowClosed(false);
     shell.windowExists = true;
-    flowHooks.playStage = [](int) -> LevelResult {
+    flowHooks.playStage = [](Game &, int) -> LevelResult {
         headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 during the stage
         return (LevelResult)(0);
     };
@@ -199,7 +199,7 @@ TEST_F(FlowTest, F12InAStageLeftByEscapeEndsTheFlow)
     shell = Shell{};
     markWindowClosed(false);
     shell.windowExists = true;
-    flowHooks.playStage = [](int) -> LevelResult {
+    flowHooks.playStage = [](Game &, int) -> LevelResult {
         headlessPushEvent(PLAT_EV_KEYDOWN, 0x58);   // F12 during the stage
         return LevelResult::Escaped;
     };
@@ -216,7 +216,7 @@ TEST_F(FlowTest, WithTheC64PlayerTheWorldsChooseSubtunesAndNoModules)
     settings.hardSidEnabled = true;
     startSidPlayer();
     ASSERT_TRUE(sidPlayer.enabled);
-    flowHooks.playStage = [](int) -> LevelResult {
+    flowHooks.playStage = [](Game &, int) -> LevelResult {
         subtunes.push_back(sidPlayer.currentSubtune);
         return (LevelResult)(1);
     };
@@ -237,11 +237,11 @@ TEST_F(FlowTest, ANewGameStartsWithoutTheGemsADemoLeft)
     static std::vector<int> gemsAtStart, thresholdAtStart;
     gemsAtStart.clear();
     thresholdAtStart.clear();
-    flowHooks.playDemo = [](const char *) {
+    flowHooks.playDemo = [](Game &game, const char *) {
         game.gemCount = 21;
         game.nextLifeAt = 200;
     };
-    flowHooks.playStage = [](int) -> LevelResult {
+    flowHooks.playStage = [](Game &game, int) -> LevelResult {
         gemsAtStart.push_back(game.gemCount);
         thresholdAtStart.push_back(game.nextLifeAt);
         return LevelResult::Escaped;

@@ -8,13 +8,14 @@
 #include "display/startup_graphics.h"
 #include "frontend/samples.h"
 #include "platform/headless.h"
+#include "shell/game_flow.h"
 #include "shell/startup.h"
 
 inline void startHeadlessGame()
 {
     headlessReset();
     ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
-    resetGameState();
+    game = gameAtStart();
     connectScreens();
     settings = Settings{44100, false, false, ""};
     ASSERT_TRUE(setupDisplay(false));

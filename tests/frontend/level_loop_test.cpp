@@ -13,10 +13,12 @@
 #include "platform/headless.h"
 #include "tests/gameplay/test_block.h"
 
+// The game's figures the attempts are played with.
+static Game game;
+
 // playLevel on the headless display; keys come from a function of the frame.
 class PlayLevel : public ::testing::Test {
 protected:
-    Game &game = ::game;
     const StageTicks &ticks = stageState.ticks;
 
     static inline std::function<void(uint8_t *)> keys;
@@ -38,7 +40,7 @@ protected:
             keys(k);
         };
         gameOvers = 0;
-        afterGameOver = [] { gameOvers++; };
+        afterGameOver = [](const Game &) { gameOvers++; };
     }
     void TearDown() override
     {
@@ -62,7 +64,7 @@ protected:
         for (int k : held)
             keyState[k] = 0x80;
     }
-    static LevelResult play(TestBlock &b) { return playLevel(b.bytes.data(), (int32_t)b.bytes.size()); }
+    static LevelResult play(TestBlock &b) { return playLevel(game, b.bytes.data(), (int32_t)b.bytes.size()); }
 };
 
 TEST_F(PlayLevel, SpaceDuringTheCountWaitsAndEndsTheTallyOnceCounted)
@@ -187,18 +189,18 @@ TEST_F(PlayLevel, StatisticsToggleOncePerPress)
     game.statsVisible = false;
     hold({DIK_F1});
     for (int i = 0; i < 5; i++)
-        toggleStatistics(game);
+        toggleStatistics(game, keyState);
     EXPECT_FALSE(game.statsVisible);   // the latch starts clear: F1 must be let go first
     hold({});
-    toggleStatistics(game);
+    toggleStatistics(game, keyState);
     hold({DIK_F1});
     for (int i = 0; i < 5; i++)
-        toggleStatistics(game);
+        toggleStatistics(game, keyState);
     EXPECT_TRUE(game.statsVisible);
     hold({});
-    toggleStatistics(game);
+    toggleStatistics(game, keyState);
     hold({DIK_F1});
-    toggleStatistics(game);
+    toggleStatistics(game, keyState);
     EXPECT_FALSE(game.statsVisible);
 }
 
@@ -256,7 +258,7 @@ static PausedRun runStageOne(bool withPauses)
             k[DIK_ESCAPE] = 0x80;
     };
     int before = headless.framesPresented;
-    run.result = playLevel(stageTable[1].block, stageTable[1].length);
+    run.result = playLevel(game, stageTable[1].block, stageTable[1].length);
     run.timeLeft = game.timeLeft;
     run.presents = headless.framesPresented - before;
     return run;

@@ -153,7 +153,7 @@ TEST_F(ScreenContrast, NameEntryTextsAndTheOwnRow)
             keys[0x1C] = 0x80;                      // Return
     };
     keepFrame = [] { return headless.keyboardReads == 150; };
-    runHallOfFame();
+    runHallOfFame(game);
     ASSERT_EQ(hallOfFame.place, 3);
     ASSERT_EQ(captured.size(), 320u * 240);
     std::vector<TextBox> boxes = {
@@ -194,7 +194,7 @@ TEST_F(ScreenContrast, TitleHighscorePageWithPromptCreditsAndRecordingLines)
     // The credits line reaches the screen after some 100 frames.
     keepFrame = [] { return headless.keyboardReads == 400 && titleScreen.pageShown; };
     memset(keyState, 0, sizeof keyState);
-    EXPECT_EQ(runTitleScreen(titleMap, titleMapLength), TitleChoice::Quit);
+    EXPECT_EQ(runTitleScreen(game, titleMap, titleMapLength), TitleChoice::Quit);
     ASSERT_EQ(captured.size(), 320u * 240);
     std::vector<TextBox> boxes = {
         {"prompt", 20, 12, 32, textColour},
@@ -235,7 +235,7 @@ TEST_F(ScreenContrast, StageCompletedTally)
         if (ready)
             keys[0x39] = 0x80;
     };
-    EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Completed);
+    EXPECT_EQ(playLevel(game, stageTable[1].block, stageTable[1].length), LevelResult::Completed);
     game.demoMode = 0;
     ASSERT_EQ(captured.size(), 320u * 240);
     expectReadable(levelCompletedPicture, captured,
@@ -288,7 +288,7 @@ TEST_F(ScreenContrast, PausedStageShowsTheWayBackAndTheControls)
             keys[0x01] = 0x80;                      // Escape
     };
     keepFrame = [] { return headless.keyboardReads == 150; };
-    EXPECT_EQ(playLevel(stageTable[10].block, stageTable[10].length), LevelResult::Escaped);
+    EXPECT_EQ(playLevel(game, stageTable[10].block, stageTable[10].length), LevelResult::Escaped);
     ASSERT_EQ(captured.size(), 320u * 240);
     expectReadableOverItsFrame(captured, {
                                              centred("paused", 6, 62, textColour),

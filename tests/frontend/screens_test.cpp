@@ -86,7 +86,7 @@ protected:
     static int title()
     {
         memset(keyState, 0, sizeof keyState);   // nothing held from the previous screen
-        return (int)runTitleScreen(titleMap, titleMapLength);
+        return (int)runTitleScreen(game, titleMap, titleMapLength);
     }
 };
 
@@ -216,7 +216,7 @@ TEST_F(ScreensTest, HallOfFameTypesAndSaves)
     game.score = 1750;                          // between 1800 and 1700
     game.stage = 7;
     typeKeys({{0x1E}, {0x1E, 0x30}, {0x0E}, {0x39}, {0x02}, {0x1C}});   // A, A+B, Backspace, space, 1, Return
-    runHallOfFame();
+    runHallOfFame(game);
     EXPECT_EQ(hallOfFame.place, 3);
     EXPECT_STREQ(highscoreTable[3].name, "A 1");
     EXPECT_EQ(highscoreTable[3].score, 1750);
@@ -237,13 +237,13 @@ TEST_F(ScreensTest, HallOfFameNameLimitsAndEmptyName)
         presses.push_back({0x2C});               // Z eighteen times
     presses.push_back({0x1C});
     typeKeys(presses);
-    runHallOfFame();
+    runHallOfFame(game);
     EXPECT_EQ(hallOfFame.place, 0);
     EXPECT_STREQ(highscoreTable[0].name, "ZZZZZZZZZZZZZZZZZ");
 
     game.score = 5000;                          // equal: ranks below
     typeKeys({{0x1C}});
-    runHallOfFame();
+    runHallOfFame(game);
     EXPECT_EQ(hallOfFame.place, 1);
     EXPECT_STREQ(highscoreTable[1].name, "");
     std::ifstream f("KarvoWorlds.hi", std::ios::binary);
@@ -270,7 +270,7 @@ TEST_F(ScreensTest, HallOfFameTellsWhenTheTableCannotBeSaved)
             framesAfterReturn++;
     };
     testing::internal::CaptureStderr();
-    runHallOfFame();
+    runHallOfFame(game);
     std::string said = testing::internal::GetCapturedStderr();
     headless.frameHook = nullptr;
     safeWriteHook = nullptr;
@@ -287,7 +287,7 @@ TEST_F(ScreensTest, NoPlaceReturnsRightAfterTheEndMusicStarts)
 {
     game.score = 600;                           // not above the fifteenth
     keyScript = [](int, uint8_t[256]) { FAIL() << "no keys are read without a place"; };
-    runHallOfFame();
+    runHallOfFame(game);
     EXPECT_EQ(hallOfFame.place, -1);
     EXPECT_FALSE(fs::exists("KarvoWorlds.hi"));
     ASSERT_GE(soundCallLog.count, 1);
@@ -306,7 +306,7 @@ TEST_F(ScreensTest, CursorBlinksOffFiftyOneOnFifty)
         if (read > 250)
             keys[0x1C] = 0x80;
     };
-    runHallOfFame();
+    runHallOfFame(game);
     // The counter after each frame: 1..100, then 0 again.
     ASSERT_GE(counters.size(), 102u);
     EXPECT_EQ(counters[0], 1);
@@ -331,7 +331,7 @@ TEST_F(ScreensTest, AttractDemosCycleInOrder)
     attractDemoCounter = 0;
     std::vector<std::string> played;
     for (int i = 0; i < 4; i++) {
-        playDemo("");
+        playDemo(game, "");
         played.push_back(game.demoPath);
         EXPECT_EQ(game.stage, 1);
         EXPECT_EQ(game.demoMode, 0);
@@ -367,11 +367,11 @@ TEST_F(ScreensTest, UWithoutARecordingStaysOnTheTitleWithTheMessage)
         EXPECT_TRUE(noticeByFrame[200]);
         EXPECT_FALSE(noticeByFrame[300]);       // gone after three seconds
     }
-    playDemo("record.dmo");                     // asked for anyway: nothing played, no end
+    playDemo(game, "record.dmo");                     // asked for anyway: nothing played, no end
     EXPECT_EQ(game.demoMode, 0);
     fs::remove(dir / "Data");
     fs::create_directories(dir / "Data");
-    EXPECT_EXIT(playDemo(""), ::testing::ExitedWithCode(1), "Demo-File data.*dmo not found");
+    EXPECT_EXIT(playDemo(game, ""), ::testing::ExitedWithCode(1), "Demo-File data.*dmo not found");
 }
 
 // A recording that cannot be played is refused as a missing one is, with its own
@@ -409,7 +409,7 @@ TEST_F(ScreensTest, DamagedRecordingStaysOnTheTitleWithTheMessage)
     fs::create_directories(dir / "Data");
     std::ofstream(dir / "Data" / "level15.dmo", std::ios::binary) << std::string("\x02", 1);
     attractDemoCounter = 0;
-    EXPECT_EXIT(playDemo(""), ::testing::ExitedWithCode(1), "Demo-File data.level15.dmo is damaged");
+    EXPECT_EXIT(playDemo(game, ""), ::testing::ExitedWithCode(1), "Demo-File data.level15.dmo is damaged");
 }
 
 TEST(DemoFile, ChecksTheHeaderAndTheKeysAndCutsAPartialFrame)
@@ -486,7 +486,7 @@ TEST_F(ScreensTest, AFailedScreenshotOrRecordingIsToldOnScreen)
     game.stage = 1;
     game.timeLeft = STAGE_TIME;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
+    EXPECT_EQ(playLevel(game, stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
     said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("The demo could not be saved"), std::string::npos) << said;
     EXPECT_STREQ(notice.line, "THE DEMO COULD NOT BE SAVED");
@@ -520,7 +520,7 @@ TEST_F(ScreensTest, EachAttemptOverwritesTheRecording)
         game.stage = 1;
         game.timeLeft = STAGE_TIME;
         int shown = headless.framesPresented;
-        EXPECT_EQ(playLevel(stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
+        EXPECT_EQ(playLevel(game, stageTable[1].block, stageTable[1].length), LevelResult::Escaped);
         int attemptFrames = headless.framesPresented - shown;
         std::ifstream f("RECORD.DMO", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -542,7 +542,7 @@ TEST_F(ScreensTest, PlaybackEndsAsEscapeAtTheEndOfItsFileAndDisarmsRecording)
         demo += std::string("\x00\x80\x00\x00", 4);   // walk right for 30 frames
     std::ofstream("record.dmo", std::ios::binary) << demo;
     int shown = headless.framesPresented;
-    playDemo("RECORD.DMO");
+    playDemo(game, "RECORD.DMO");
     EXPECT_GE(headless.framesPresented - shown, 31);
     EXPECT_LT(headless.framesPresented - shown, 200);   // no live keys: the file's end stopped it
     EXPECT_EQ(game.demoMode, 0);

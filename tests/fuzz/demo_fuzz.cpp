@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include "frontend/demo_file.h"
-#include "core/game_state.h"
+#include <cstdio>
 #include "frontend/level_loop.h"
-#include "gameplay/input.h"
+#include "frontend/stage_frame.h"
 #include "gameplay/stage_step.h"
 #include "gameplay/stage_table.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -28,25 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 abort();
     }
     int number = size > 1 ? 1 + data[1] % STAGE_COUNT : 1;
-    game = Game{};
-    game.lives = 3;
-    game.stage = number;
-    game.timeLeft = STAGE_TIME;
-    game.worldTheme = stageTable[number].theme;
-    game.demoMode = 2;
-    snprintf(game.demoPath, sizeof game.demoPath, "%s", "Data\\fuzz.dmo");
     stage = StageState{};
-    stage.game = game;
+    stage.game.lives = 3;
+    stage.game.stage = number;
+    stage.game.timeLeft = STAGE_TIME;
+    stage.game.worldTheme = stageTable[number].theme;
+    stage.game.demoMode = 2;
+    snprintf(stage.game.demoPath, sizeof stage.game.demoPath, "%s", "Data\\fuzz.dmo");
     beginStage(stage, stageTable[number].block, stageTable[number].length);
-    memset(keyState, 0, sizeof keyState);
-    openDemoFile();
-    for (int frame = 0; frame < 3000 && !stageOver(stage); frame++) {
-        escapeStage(stage, stageKeysFrom(keyState));
-        demoHook();
-        if (stepStage(stage, stageKeysFrom(keyState)).outcome != StepOutcome::GoesOn)
-            break;
+    uint8_t keys[KEY_STATE_SIZE] = {};
+    openDemoFile(stage.game);
+    int frames = 0;
+    StageFrameWays ways;
+    ways.start = [&] { return frames++ < 3000; };
+    ways.draw = false;
+    while (runStageFrame(stage, keys, ways) == StageFrameEnd::GoesOn) {
     }
     closeDemoFile();
-    game.demoMode = 0;
     return 0;
 }

@@ -105,7 +105,7 @@ protected:
         // offscreen window never gets it.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
-        resetGameState();
+        game = gameAtStart();
         connectScreens();
         settings = Settings{44100, false, false, ""};
         ASSERT_TRUE(setupDisplay(true));
@@ -144,11 +144,11 @@ TEST_F(VirtualPadTest, PluggedInDuringAStageWalksJumpsComesBackAndEndsTheTally)
         [&] {
             if (!waitUntil([] { return stageState.ticks.inputTick > 20; }))
                 return fail("the stage never ran");
-            sawNoPad = !game.gamepadPresent;
+            sawNoPad = !joyState.connected;
             double start = worldX();
             if (!pad.plugIn())
                 return fail(std::string("no virtual pad: ") + SDL_GetError());
-            if (!waitUntil([] { return game.gamepadPresent; }))
+            if (!waitUntil([] { return joyState.connected; }))
                 return fail("the game never saw the pad plugged in");
             pad.stick(32767, 0);
             walked = waitUntil([&] { return worldX() > start + 48; });
@@ -164,12 +164,12 @@ TEST_F(VirtualPadTest, PluggedInDuringAStageWalksJumpsComesBackAndEndsTheTally)
             waitUntil([&] { return stageState.player.playerY >= ground && stageState.player.playerDy == 0; });
 
             pad.pullOut();
-            sawPulledOut = waitUntil([] { return !game.gamepadPresent; });
+            sawPulledOut = waitUntil([] { return !joyState.connected; });
             if (!sawPulledOut)
                 return fail("the game never saw the pad pulled out");
             if (!pad.plugIn())
                 return fail(std::string("no virtual pad again: ") + SDL_GetError());
-            if (!waitUntil([] { return game.gamepadPresent; }))
+            if (!waitUntil([] { return joyState.connected; }))
                 return fail("the game never saw the pad plugged in again");
             double before = worldX();
             pad.stick(32767, 0);
@@ -184,7 +184,7 @@ TEST_F(VirtualPadTest, PluggedInDuringAStageWalksJumpsComesBackAndEndsTheTally)
         }();
         driverDone = true;
     });
-    LevelResult result = playLevel(block.bytes.data(), (int32_t)block.bytes.size());
+    LevelResult result = playLevel(game, block.bytes.data(), (int32_t)block.bytes.size());
     levelOver = true;
     driver.join();
     markWindowClosed(false);
@@ -213,10 +213,10 @@ TEST_F(VirtualPadTest, AWholeGameFromTheTitleToTheHallOfFameWithOnlyThePad)
     // intoThePit has no floor at all: the player falls out at once.
     static std::atomic<int> stagesStarted;
     stagesStarted = 0;
-    flowHooks.playStage = [](int stage) {
+    flowHooks.playStage = [](Game &game, int stage) {
         stagesStarted++;
         TestBlock &b = stage == 1 ? toTheExit : intoThePit;
-        return playLevel(b.bytes.data(), (int32_t)b.bytes.size());
+        return playLevel(game, b.bytes.data(), (int32_t)b.bytes.size());
     };
     // Every table entry beats nothing but a finished stage's time bonus.
     std::string folder = testing::TempDir() + "karvo-pad-game-" + std::to_string(getpid());
@@ -246,7 +246,7 @@ TEST_F(VirtualPadTest, AWholeGameFromTheTitleToTheHallOfFameWithOnlyThePad)
         [&] {
             if (!pad.plugIn())
                 return fail(std::string("no virtual pad: ") + SDL_GetError());
-            if (!waitUntil([] { return game.gamepadPresent; }))
+            if (!waitUntil([] { return joyState.connected; }))
                 return fail("the title never saw the pad");
             if (!press(SDL_CONTROLLER_BUTTON_START, [] { return stagesStarted >= 1; }))
                 return fail("Start did not begin a game");

@@ -28,7 +28,7 @@ TEST_F(InputTest, NoPadLeavesTheKeysAsTheKeyboardHasThem)
 {
     headless.keys[DIK_RIGHT] = 0x80;
     readInput();
-    EXPECT_FALSE(game.gamepadPresent);
+    EXPECT_FALSE(joyState.connected);
     EXPECT_EQ(keyState[DIK_RIGHT], 0x80);
     EXPECT_EQ(keyState[DIK_LEFT], 0);
 }
@@ -47,7 +47,7 @@ TEST_F(InputTest, StickThresholdsAndTheButton)
     };
     for (const Case &c : cases) {
         readWithPad(c.lX, c.lY, c.button);
-        EXPECT_TRUE(game.gamepadPresent);
+        EXPECT_TRUE(joyState.connected);
         EXPECT_EQ(keyState[DIK_LEFT], c.left) << c.lX << "," << c.lY;
         EXPECT_EQ(keyState[DIK_RIGHT], c.right) << c.lX << "," << c.lY;
         EXPECT_EQ(keyState[DIK_UP], c.up) << c.lX << "," << c.lY;

@@ -41,7 +41,6 @@ static void savePlayField(const std::string &name)
 // A world's graphics set, as the game flow loads it.
 static void loadWorld(int theme)
 {
-    game.worldTheme = theme;
     loadWorldGraphics(theme);
 }
 
@@ -149,7 +148,6 @@ int main(int argc, char **argv)
                 failed ? failed.message().c_str() : "a file of that name is in the way");
         return 1;
     }
-    resetGameState();
     if (!setupDisplay(false)) {
         fprintf(stderr, "karvo-preview: no display\n");
         return 1;

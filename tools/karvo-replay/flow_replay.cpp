@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include "frontend/highscores.h"
 #include "platform/headless.h"
-#include "core/game_state.h"
+#include "shell/game_flow.h"
 #include "shell/startup.h"
 #include "sound/sound_log.h"
 

@@ -20,6 +20,7 @@
 #include "core/key_codes.h"
 #include "frontend/demo_file.h"
 #include "frontend/level_loop.h"
+#include "frontend/stage_frame.h"
 #include "gameplay/input.h"
 #include "gameplay/stage_step.h"
 #include "gameplay/stage_table.h"
@@ -92,9 +93,9 @@ struct ScriptCursor {
     size_t run = 0;
     long used = 0;
 
-    void press()
+    void press(uint8_t keys[KEY_STATE_SIZE])
     {
-        memset(keyState, 0, sizeof keyState);
+        memset(keys, 0, KEY_STATE_SIZE);
         while (run < runs->size() && used >= (*runs)[run].count) {
             run++;
             used = 0;
@@ -102,7 +103,7 @@ struct ScriptCursor {
         if (run == runs->size())
             return;
         for (int k : (*runs)[run].keys)
-            keyState[k] = 0x80;
+            keys[k] = 0x80;
         used++;
     }
 };
@@ -110,6 +111,12 @@ struct ScriptCursor {
 static bool drawing;
 
 constexpr long DEFAULT_FRAME_LIMIT = 500000;   // over an hour and a half of game time
+
+// The world a run is played in: the options' own, or its stage's.
+static int32_t themeOfRun(const ReplayOptions &options)
+{
+    return options.theme >= 0 ? options.theme : options.stage > 0 ? stageTable[options.stage].theme : 0;
+}
 
 void setupReplay(const ReplayOptions &options)
 {
@@ -119,9 +126,7 @@ void setupReplay(const ReplayOptions &options)
     drawing = options.draw || !options.dumps.empty();
     if (drawing) {
         loadStartupGraphics();
-        game.worldTheme = options.theme >= 0 ? options.theme
-                          : options.stage > 0 ? stageTable[options.stage].theme : 0;
-        loadWorldGraphics(game.worldTheme);   // also for world 3: the sprites are cut from the sheet loaded after it
+        loadWorldGraphics(themeOfRun(options));   // also for world 3: the sprites are cut from the sheet loaded after it
     }
     renderLevelCaptions();
 }
@@ -227,8 +232,9 @@ static bool readLevelFile(const std::string &path, std::vector<uint8_t> &block, 
 }
 
 // The game's figures at the start of the run, as the flow leaves them before a stage.
-static void setUpGame(const ReplayOptions &options)
+static Game gameOfRun(const ReplayOptions &options)
 {
+    Game game{};
     game.score = options.score;
     game.gemCount = 0;
     game.nextLifeAt = 100;
@@ -236,8 +242,7 @@ static void setUpGame(const ReplayOptions &options)
     game.stage = options.stage > 0 ? options.stage : 1;
     game.timeLeft = STAGE_TIME;
     game.powerLevel = options.power;
-    game.worldTheme = options.theme >= 0 ? options.theme
-                      : options.stage > 0 ? stageTable[options.stage].theme : 0;
+    game.worldTheme = themeOfRun(options);
     game.cheatMode = false;
     game.statsVisible = false;
     game.demoMode = 0;
@@ -245,14 +250,15 @@ static void setUpGame(const ReplayOptions &options)
         game.demoMode = 2;
         snprintf(game.demoPath, sizeof game.demoPath, "%s", options.demoFile.c_str());
     }
+    return game;
 }
 
 // How the run ended, and the tally counted down as the game does.
-static void finishRun(StageState &s, bool cut, ReplayResult &out)
+static void finishRun(StageState &s, bool cut, const uint8_t keys[KEY_STATE_SIZE], ReplayResult &out)
 {
     if (cut)
         out.result = -1;
-    else if (keyDown(DIK_ESCAPE))
+    else if (keyByteDown(keys[DIK_ESCAPE]))
         out.result = (int)LevelResult::Escaped;
     else if (s.ticks.dying)
         out.result = (int)LevelResult::LifeLost;
@@ -290,9 +296,8 @@ bool startReplayStage(const ReplayOptions &options, StageState &s, std::string &
         error = "stage " + std::to_string(options.stage) + " is not in the stage table";
         return false;
     }
-    setUpGame(options);
     s = StageState{};
-    s.game = game;
+    s.game = gameOfRun(options);
     for (long i = 0; i < options.rngSkip; i++)
         nextLevelRandom(s.random);
     beginStage(s, block, length);
@@ -303,7 +308,7 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
 {
     out.writeFailed = false;
     if (!options.demoFile.empty()) {
-        if (options.demoFile.size() >= sizeof game.demoPath) {
+        if (options.demoFile.size() >= sizeof(Game::demoPath)) {
             error = "demo file name is too long";
             return false;
         }
@@ -324,7 +329,7 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
 
     std::vector<uint8_t> record;
     if (!options.recordFile.empty())
-        record = {(uint8_t)(game.worldTheme & 0xFF), (uint8_t)(game.stage & 0xFF)};
+        record = {(uint8_t)(s.game.worldTheme & 0xFF), (uint8_t)(s.game.stage & 0xFF)};
     std::ofstream trace;
     if (!options.traceFile.empty()) {
         trace.open(options.traceFile);
@@ -337,44 +342,43 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
 
     // a player who stands still never ends the stage; the runner always does
     const long frameLimit = options.maxFrames >= 0 ? options.maxFrames : DEFAULT_FRAME_LIMIT;
-    memset(keyState, 0, sizeof keyState);
+    uint8_t keys[KEY_STATE_SIZE] = {};
     resetStatisticsToggle();
-    openDemoFile();
+    openDemoFile(s.game);
     ScriptCursor script{&options.keys};
     long frames = 0;
-    bool cut = false;
     bool dumpFailed = false;
-    for (;;) {
-        if (stageOver(s))
-            break;
-        if (frames >= frameLimit) {
-            cut = true;
-            break;
-        }
-        toggleStatistics(s.game);
-        if (drawing) {
-            drawLevelFrame(s);
+    // The level loop's frame with no waits: the keys from the script, drawn
+    // only when asked, and every frame traced and recorded.
+    StageFrameWays ways;
+    ways.start = [&] { return frames < frameLimit; };
+    ways.draw = drawing;
+    if (drawing)
+        ways.drawn = [&] {
             if (options.frameDrawn)
                 options.frameDrawn();
             for (const auto &d : options.dumps)
                 if (d.first == frames)
                     dumpFailed |= !writeFieldPng(d.second);
-        }
-        script.press();
-        escapeStage(s, stageKeysFrom(keyState));
-        demoHook();
-        if (!options.recordFile.empty())
+        };
+    ways.readKeys = [&](uint8_t frameKeys[KEY_STATE_SIZE]) { script.press(frameKeys); };
+    if (!options.recordFile.empty())
+        ways.keysFinal = [&](const uint8_t frameKeys[KEY_STATE_SIZE]) {
             for (int k : {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_ESCAPE})
-                record.push_back(keyState[k]);
-        StageEvents events = stepStage(s, stageKeysFrom(keyState));
+                record.push_back(frameKeys[k]);
+        };
+    ways.stepped = [&](const StageEvents &) {
         if (trace.is_open())
             trace << traceLine(s, frames).dump() << "\n";
         frames++;
-        if (events.outcome != StepOutcome::GoesOn)
-            break;   // the exit, or End with the cheat (released by the runner at once)
-    }
+    };
+    // the exit, or End with the cheat (released by the runner at once), ends the run
+    StageFrameEnd end;
+    do
+        end = runStageFrame(s, keys, ways);
+    while (end == StageFrameEnd::GoesOn);
+    bool cut = end == StageFrameEnd::Stopped;
     closeDemoFile();
-    game.demoMode = 0;
     if (trace.is_open()) {
         // A device or a full disk takes the lines without a word until asked.
         trace.close();
@@ -405,7 +409,7 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
         }
     out.writeFailed = false;
     out.frames = frames;
-    finishRun(s, cut, out);
+    finishRun(s, cut, keys, out);
     return true;
 }
 
