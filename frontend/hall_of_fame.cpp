@@ -58,6 +58,15 @@ static bool typedDown(int dik)
     return keyByteDown(typedKeys[dik]);
 }
 
+// A key of the table types into the name, whatever action it also has.
+static bool typesInName(int dik)
+{
+    for (const NameKey &k : nameKeys)
+        if (k.dik == dik)
+            return true;
+    return dik == DIK_RETURN;
+}
+
 // The last held key of the table, -1 for none
 static int heldNameKey()
 {
@@ -211,7 +220,7 @@ void runHallOfFame(const Game &game)
     HighscoreEntry &entry = highscoreTable[hallOfFame.place];
 
     spelling = PadSpelling{};
-    setTypingName(true);
+    setTypingName(typesInName);
     readInput();
     // A button held from the stage's end adds nothing: it must come up first.
     spelling.addWasDown = spelling.deleteWasDown = spelling.doneWasDown = true;
@@ -257,7 +266,7 @@ void runHallOfFame(const Game &game)
         readInput();
         soundPoll();
     }
-    setTypingName(false);
+    setTypingName(nullptr);
     std::string error;
     int saved = saveHighscoreEntry("KarvoWorlds.hi", hallOfFame.place, &error);
     if (saved != SAVE_FAILED)

@@ -124,9 +124,6 @@ TitleChoice runTitleScreen(Game &game, const uint8_t *map, int32_t length)
     for (;;) {
         if (t.endFlags[0] && t.endFlags[1])
             return keyDown(DIK_ESCAPE) ? TitleChoice::Quit : TitleChoice::StartGame;
-        // F12 quits from here at once; left waiting in the queue it would end a later game.
-        if (keyDown(DIK_F12))
-            return TitleChoice::Quit;
         if (keyDown(DIK_ESCAPE) || keyDown(DIK_1) || keyDown(DIK_2))
             t.endFlags[0] = t.endFlags[1] = true;
 

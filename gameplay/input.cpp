@@ -12,7 +12,7 @@ JoyState joyState;
 void (*onMuteKey)();
 
 static bool keyboardAcquired;
-static bool typingName;
+static bool (*typesInName)(int dik);   // set while a name is typed
 static bool muteWasDown;
 
 // Where each action shows in the key array: its default key's place.
@@ -41,9 +41,9 @@ void unacquireKeyboard()
     keyboardAcquired = false;
 }
 
-void setTypingName(bool typing)
+void setTypingName(bool (*check)(int dik))
 {
-    typingName = typing;
+    typesInName = check;
 }
 
 bool padButtonDown(int button)
@@ -96,10 +96,19 @@ static void mergePad(const PlatPad &pad, const Preferences &p)
 
 static void noticeMuteKey()
 {
-    bool down = keyDown(DIK_M) && !typingName;
+    bool down = keyDown(DIK_M) && !typesInName;
     if (down && !muteWasDown && onMuteKey)
         onMuteKey();
     muteWasDown = down;
+}
+
+// The player's quit key or pad button is down (a short tap shows for one read).
+static bool quitAsked(const Preferences &p)
+{
+    for (const KeyBinding &k : p.bindings[ACTION_QUIT].keys)
+        if (k.dik && keyByteDown(typedKeys[k.dik]) && !(typesInName && typesInName(k.dik)))
+            return true;
+    return padButtonDown(p.bindings[ACTION_QUIT].padButton);
 }
 
 // This frame's keys, the gamepad merged in
@@ -118,4 +127,8 @@ void readInput()
     else
         joyState = JoyState{};
     noticeMuteKey();
+    // Quitting waits for nothing: a screen that never reads the window's
+    // messages (a pause, a tally nobody ends, a hidden window) would keep it.
+    if (quitAsked(preferences))
+        endGameNow();
 }

@@ -36,11 +36,13 @@ inline bool keyDown(int dik)
 bool padButtonDown(int button);
 
 void initInput();
-// This frame's keys with the gamepad merged in; the window's close button ends the game here.
+// This frame's keys with the gamepad merged in. The window's close button and
+// the quit key end the game here, at once, whatever screen is running.
 void readInput();
 void unacquireKeyboard();
 
-// While a name is typed, the mute key is a letter like any other.
-void setTypingName(bool typing);
+// While a name is typed, the mute key is a letter like any other, and so is a
+// quit key that `typesInName` says types something; null when no name is typed.
+void setTypingName(bool (*typesInName)(int dik));
 // Told each time the player's mute key goes down (not while a name is typed).
 extern void (*onMuteKey)();

@@ -88,7 +88,7 @@ static bool playGame()
         bool completed = false;
         if (game.stage >= 1 && game.stage <= STAGE_COUNT) {
             LevelResult result = flowHooks.playStage(game, game.stage);
-            // F12 pressed in the stage is taken when the stage is left, also by Escape.
+            // A close waiting in the window's messages is taken when the stage is left, also by Escape.
             if (result == LevelResult::Escaped) {
                 if (!pumpMessages())
                     return false;

@@ -108,7 +108,6 @@ TEST_F(ScreensTest, TitleKeys)
         {0x03, 0, 2},     // 2 starts the same game
         {0x20, 2, 1},     // D at once
         {0x16, 3, 1},     // U at once, with a recording to play
-        {0x58, 255, 1},   // F12 quits at once
     };
     std::ofstream("record.dmo", std::ios::binary) << std::string("\x00\x01\x00\x80\x00\x00", 6);
     for (const Case &c : cases) {

@@ -73,6 +73,48 @@ TEST(InputClose, CloseButtonEndsTheGameAtOnceWithStatusZero)
     headless.closeRequested = false;
 }
 
+// The quit key ends the game from whatever screen reads the keys, held or
+// tapped, or the pad's quit button; while a name is typed, a quit key that is
+// a letter of it types the letter.
+TEST(InputClose, TheQuitKeyEndsTheGameAtOnceWithStatusZero)
+{
+    struct Case { const char *prefs; int key; int padButton; bool tapped, typing, ends; };
+    const Case cases[] = {
+        {"", DIK_F12, PAD_NONE, false, false, true},
+        {"", DIK_F12, PAD_NONE, true, false, true},
+        {"", DIK_F12, PAD_NONE, false, true, true},   // F12 types nothing
+        {"quit = Q\n", DIK_Q, PAD_NONE, false, false, true},
+        {"quit = Q\n", DIK_Q, PAD_NONE, false, true, false},
+        {"quit = Q\n", DIK_F12, PAD_NONE, false, false, false},
+        {"pad.quit = Back\npad.leave = none\n", 0, PAD_BACK, false, false, true},
+        {"", DIK_ESCAPE, PAD_NONE, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.prefs) + " key " + std::to_string(c.key) + (c.typing ? " typing" : ""));
+        headlessReset();
+        initInput();
+        preferences = parsePreferences(c.prefs, nullptr);
+        if (c.typing)
+            setTypingName([](int dik) { return dik == DIK_Q; });
+        if (c.tapped)
+            headlessTapKey(c.key);
+        else if (c.key)
+            headless.keys[c.key] = 0x80;
+        if (c.padButton != PAD_NONE) {
+            headless.pad.connected = true;
+            headless.pad.held = 1u << c.padButton;
+        }
+        if (c.ends) {
+            EXPECT_EXIT(readInput(), ::testing::ExitedWithCode(0), "");
+        } else {
+            readInput();
+            SUCCEED();
+        }
+        setTypingName(nullptr);
+        preferences = defaultPreferences();
+    }
+}
+
 // The player's own keys: each action shows at its default key's place, and a
 // key given to an action means only that action (the name entry still sees it).
 class BoundInputTest : public InputTest {
@@ -83,7 +125,7 @@ protected:
 TEST_F(BoundInputTest, DefaultsGiveTodaysKeyArray)
 {
     preferences = defaultPreferences();
-    const int keys[] = {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_SPACE, DIK_ESCAPE, DIK_F1, DIK_MULTIPLY, DIK_F12,
+    const int keys[] = {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_SPACE, DIK_ESCAPE, DIK_F1, DIK_MULTIPLY,
                         DIK_U, DIK_K, DIK_RETURN, DIK_1, DIK_END};
     for (int dik : keys) {
         memset(headless.keys, 0, sizeof headless.keys);
@@ -141,16 +183,16 @@ TEST_F(BoundInputTest, PadButtonsActAsTheirActions)
 // screens' keys show down for one read, the stage's steering keys never.
 TEST_F(InputTest, TapsOfScreenKeysShowForOneRead)
 {
-    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+    for (int key : {DIK_ESCAPE, DIK_P, DIK_SPACE, DIK_RETURN, DIK_A})
         headlessTapKey(key);
     for (int key : {DIK_LEFT, DIK_RIGHT, DIK_UP})
         headlessTapKey(key);
     readInput();
-    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+    for (int key : {DIK_ESCAPE, DIK_P, DIK_SPACE, DIK_RETURN, DIK_A})
         EXPECT_TRUE(keyDown(key)) << key;
     for (int key : {DIK_LEFT, DIK_RIGHT, DIK_UP})
         EXPECT_FALSE(keyDown(key)) << key;
     readInput();
-    for (int key : {DIK_ESCAPE, DIK_F12, DIK_SPACE, DIK_RETURN, DIK_A})
+    for (int key : {DIK_ESCAPE, DIK_P, DIK_SPACE, DIK_RETURN, DIK_A})
         EXPECT_FALSE(keyDown(key)) << key;
 }

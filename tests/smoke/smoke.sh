@@ -126,6 +126,41 @@ record_a_game() {
   wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
 }
 
+# The game started, then a game from its title: waits until the stage reads the keys.
+start_a_stage() {
+  start_game "$@"
+  hold_key 1
+  wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
+}
+
+# F12 ends the game at once from the screen it is on ($1 names it): the
+# process goes within a few seconds, with status 0. A hidden window gets the
+# key sent to it ($2 = --window).
+f12_ends_the_game() {
+  if [ "${2:-}" = --window ]; then xdotool key --window "$win" F12; else hold_key F12; fi
+  wait_exit $game_pid 5
+  [ "$status" = 0 ] || fail "F12 $1: status $status; stderr: $(tail -n 3 "$work/err")"
+}
+
+# Waits until RECORD.DMO has been written $1 times (once at the end of each
+# attempt while the recording is armed).
+wait_for_attempts() {
+  local seen=0 last= inode
+  for _ in $(seq 600); do
+    inode=$(stat -c %i RECORD.DMO 2>/dev/null)
+    if [ -n "$inode" ] && [ "$inode" != "$last" ]; then seen=$((seen + 1)); last=$inode; fi
+    [ "$seen" -ge "$1" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# The hidden chord on the title: K, V and W held together.
+cheat_chord() {
+  xdotool keydown k keydown v keydown w; sleep 0.2; xdotool keyup w keyup v keyup k
+}
+
 end_game() {
   kill -TERM $game_pid
   wait_exit $game_pid 10
@@ -137,23 +172,99 @@ cd "$work/game" || fail "no game folder"
 
 case $case_name in
 starts_and_ends_on_f12)
-  # F12 on the title quits there and then, with status 0; left waiting it
-  # would end a later game at its first lost life.
+  # F12 on the title quits there and then, with status 0.
   start_game
-  hold_key F12
-  wait_exit $game_pid 3
-  [ "$status" = 0 ] || fail "status after F12 on the title: $status; stderr: $(tail -n 3 "$work/err")"
+  f12_ends_the_game "on the title"
   ;;
-f12_in_a_stage_left_by_escape)
-  # F12 in a stage is taken when the stage is left: Escape leaves it, and the
-  # game ends there instead of waiting to end a later game.
+f12_in_a_stage)
+  # Not only once the stage is left: the player may stand still for ever.
+  start_a_stage
+  f12_ends_the_game "in a stage"
+  ;;
+f12_paused)
+  # The pause screen lists F12 as the way to quit.
+  start_a_stage
+  hold_key p
+  wait_for_keys || fail "no screenshot of the paused stage"
+  [ "$("$screen_text" DUMP.TGA 136 62 6)" = PAUSED ] || fail "the stage does not show PAUSED"
+  f12_ends_the_game "on the pause screen"
+  ;;
+f12_in_the_tally)
+  # The cheat's End leaves the stage for the tally, which then waits for Space.
   start_game
+  cheat_chord
+  hold_key r
   hold_key 1
   wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
-  hold_key F12
-  hold_key Escape
-  wait_exit $game_pid 10
-  [ "$status" = 0 ] || fail "status after F12 and Escape in a stage: $status; stderr: $(tail -n 3 "$work/err")"
+  rm -f RECORD.DMO
+  hold_key End
+  wait_for_attempts 1 || fail "the stage did not end on End"
+  sleep 0.5
+  f12_ends_the_game "in the tally"
+  ;;
+f12_in_the_game_over)
+  # Four lives walked into stage 1's first pit; the game-over picture stands for five seconds.
+  start_game
+  hold_key r
+  hold_key 1
+  wait_for_keys || fail "the stage never read the keys after 1: $(cat "$work/err")"
+  rm -f RECORD.DMO
+  xdotool keydown Right
+  wait_for_attempts 4 || { xdotool keyup Right; fail "four lives were not lost"; }
+  xdotool keyup Right
+  f12_ends_the_game "in the game over"
+  ;;
+f12_in_the_name_entry)
+  # Nineteen stages left by the cheat's End, each tally cut short by Escape:
+  # the score earns the first place and the name entry waits.
+  start_game
+  cheat_chord
+  hold_key 1
+  for stage in $(seq 19); do
+    wait_for_keys || fail "stage $stage never read the keys: $(cat "$work/err")"
+    hold_key End
+    sleep 0.3
+    hold_key Escape
+  done
+  sleep 2
+  kill -0 $game_pid 2>/dev/null || fail "the game ended before the name entry"
+  f12_ends_the_game "in the name entry"
+  ;;
+f12_on_the_practice_screen)
+  setsid ./KarvoWorlds --practice 1 >"$work/out" 2>"$work/err" &
+  game_pid=$!
+  win=$(find_window "Karvo DirectX Beta") || fail "no game window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  wait_for_keys || fail "the practice stage never read the keys: $(cat "$work/err")"
+  # Into the first pit: the practice screen asks what next.
+  xdotool keydown Right; sleep 5; xdotool keyup Right
+  sleep 1
+  f12_ends_the_game "on the practice screen"
+  ;;
+f12_in_a_demo)
+  start_game
+  hold_key d
+  sleep 1
+  wait_for_keys || fail "the demo never ran"
+  f12_ends_the_game "in an attract demo"
+  ;;
+f12_in_a_hidden_stage)
+  # Unmapped in a stage, the game waits for its window and pauses; F12 sent
+  # to it ends the game, where it used to end only the wait and leave the
+  # paused stage running, windowless, at full speed for ever.
+  start_a_stage
+  xdotool windowunmap "$win"
+  for _ in $(seq 50); do xwininfo -id "$win" 2>/dev/null | grep -q IsUnMapped && break; sleep 0.1; done
+  sleep 0.5
+  f12_ends_the_game "in a hidden stage" --window
+  ;;
+f12_while_escape_is_held)
+  # The stage left by Escape waits for it to come up; F12 meanwhile ends the game.
+  start_a_stage
+  xdotool keydown Escape
+  sleep 0.5
+  f12_ends_the_game "while Escape is held"
+  xdotool keyup Escape
   ;;
 no_audio_device)
   # A sound device that cannot open: the game goes on without sound.
