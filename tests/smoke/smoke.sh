@@ -137,9 +137,12 @@ start_a_stage() {
 # process goes within a few seconds, with status 0. A hidden window gets the
 # key sent to it ($2 = --window).
 f12_ends_the_game() {
+  local pressed
+  pressed=$(now)
   if [ "${2:-}" = --window ]; then xdotool key --window "$win" F12; else hold_key F12; fi
   wait_exit $game_pid 5
   [ "$status" = 0 ] || fail "F12 $1: status $status; stderr: $(tail -n 3 "$work/err")"
+  echo "F12 $1: the game ended $(seconds_since "$pressed") s after the press"
 }
 
 # Waits until RECORD.DMO has been written $1 times (once at the end of each
