@@ -47,11 +47,14 @@ static bool statsLatch;
 
 // Reads the keys again and again until the key is let go (or the window is gone),
 // a step at a time: the wait neither spins the processor nor stops game time.
-static void waitForRelease(int dik)
+// The first look is at `keys` (the stage's, where a demo's Escape may stand),
+// every later one at the player's.
+static void waitForRelease(int dik, const uint8_t *keys = keyState)
 {
-    while (keyDown(dik) && !windowClosed()) {
+    while (keyByteDown(keys[dik]) && !windowClosed()) {
         platPaceFrame();
         readInput();
+        keys = keyState;
     }
 }
 
@@ -243,10 +246,14 @@ static StageFrameWays screenFrameWays(StageState &s)
         return true;
     };
     ways.drawn = copyFieldToBackBuffer;
-    ways.readKeys = [](uint8_t *) { readInput(); };   // the frame's keys are the input's key array
     // A pause holds the stage between two steps; leaving from it goes on with
     // the leave key down, as the player's own Escape does.
-    ways.keysRead = [&s] { return !(pauseWanted(s) && runPause(s) == PauseEnd::WindowClosed); };
+    ways.readKeys = [&s](uint8_t keys[KEY_STATE_SIZE]) {
+        readInput();
+        bool goesOn = !(pauseWanted(s) && runPause(s) == PauseEnd::WindowClosed);
+        memcpy(keys, keyState, KEY_STATE_SIZE);
+        return goesOn;
+    };
     ways.keysFinal = [](const uint8_t keys[KEY_STATE_SIZE]) {
         if (keyByteDown(keys[DIK_MULTIPLY]) && !saveScreenshot())
             showNotice(SCREENSHOT_NOT_SAVED);
@@ -270,18 +277,24 @@ static LevelResult runAttempt(StageState &s, Game &game, const uint8_t *block, i
     resetPauseKey();
     renderLevelCaptions();
     openDemoFile(s.game);
+    // The stage's keys: the player's, but for what a demo plays in their place.
+    static uint8_t keys[KEY_STATE_SIZE];
+    memcpy(keys, keyState, sizeof keys);
     StageFrameWays ways = screenFrameWays(s);
     StageFrameEnd end;
     do
-        end = runStageFrame(s, keyState, ways);
+        end = runStageFrame(s, keys, ways);
     while (end == StageFrameEnd::GoesOn);
     if (end == StageFrameEnd::CheatEnd)
-        waitForRelease(DIK_END);
+        waitForRelease(DIK_END, keys);
     closeDemoFile();
-    if (keyDown(DIK_ESCAPE)) {
-        waitForRelease(DIK_ESCAPE);
+    if (keyByteDown(keys[DIK_ESCAPE])) {
+        waitForRelease(DIK_ESCAPE, keys);
         return LevelResult::Escaped;
     }
+    // The player's own Escape in a demo ends the stage as a lost life; it must
+    // come up here all the same, or the title would take it for the quit.
+    waitForRelease(DIK_ESCAPE);
     if (s.ticks.dying) {
         if (s.game.lives == 1) {
             storeStageFigures(game, s);   // the hall of fame reads the final score

@@ -14,9 +14,7 @@ StageFrameEnd runStageFrame(StageState &s, uint8_t keys[KEY_STATE_SIZE], const S
         drawLevelFrame(s);
     if (ways.drawn)
         ways.drawn();
-    if (ways.readKeys)
-        ways.readKeys(keys);
-    if (ways.keysRead && !ways.keysRead())
+    if (ways.readKeys && !ways.readKeys(keys))
         return StageFrameEnd::Stopped;
     escapeStage(s, stageKeysFrom(keys));   // the player's own Escape, also during a demo
     demoHook(keys);

@@ -14,9 +14,10 @@ struct StageFrameWays {
     std::function<bool()> start;
     bool draw = true;   // scene, HUD and statistics into the frame buffer
     std::function<void()> drawn;   // the frame is in the frame buffer
-    std::function<void(uint8_t keys[KEY_STATE_SIZE])> readKeys;   // the player's keys of the frame
-    // Between reading the keys and acting on them; false ends the loop (the pause saw the window close).
-    std::function<bool()> keysRead;
+    // The player's keys of the frame into the stage's key array (the game may
+    // pause here, between reading the keys and acting on them); false ends the
+    // loop (the pause saw the window close).
+    std::function<bool(uint8_t keys[KEY_STATE_SIZE])> readKeys;
     std::function<void(const uint8_t keys[KEY_STATE_SIZE])> keysFinal;   // after the demo hook
     std::function<void(const StageEvents &events)> stepped;
     std::function<bool()> finish;   // the frame done; false ends the loop (the window went)
@@ -31,6 +32,6 @@ enum class StageFrameEnd {
 };
 
 // One frame of the stage: statistics key, drawing, keys, Escape, demo keys,
-// the step. `keys` is the frame's key array: read into, rewritten by the demo
-// hook, and left as the stage last saw it.
+// the step. `keys` is the stage's key array: the player's keys are read into
+// it, the demo hook rewrites it, and it is left as the stage last saw it.
 StageFrameEnd runStageFrame(StageState &s, uint8_t keys[KEY_STATE_SIZE], const StageFrameWays &ways);

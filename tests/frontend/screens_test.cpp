@@ -316,6 +316,23 @@ TEST_F(ScreensTest, CursorBlinksOffFiftyOneOnFifty)
 
 // --- demos -----------------------------------------------------------------------
 
+// A player skips the attract demo with Escape: the demo's keys stand in the
+// stage's key array in place of the player's, but the player's Escape must
+// still come up before the title reads it, or the title takes it for the quit.
+TEST_F(ScreensTest, EscapeThatEndsAnAttractDemoIsNotTheTitlesQuit)
+{
+    attractDemoCounter = 0;
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (read >= 100 && read < 110)
+            keys[DIK_ESCAPE] = 0x80;   // a hand's press: held for a few frames
+        if (read >= 200)
+            keys[DIK_1] = 0x80;
+    };
+    playDemo(game, "");
+    EXPECT_GE(headless.keyboardReads, 110);   // the end of the demo waited for Escape to come up
+    EXPECT_EQ(title(), (int)TitleChoice::StartGame);
+}
+
 TEST_F(ScreensTest, AttractDemosCycleInOrder)
 {
     fs::remove(dir / "Data");

@@ -361,7 +361,10 @@ bool runReplay(const ReplayOptions &options, ReplayResult &out, std::string &err
                 if (d.first == frames)
                     dumpFailed |= !writeFieldPng(d.second);
         };
-    ways.readKeys = [&](uint8_t frameKeys[KEY_STATE_SIZE]) { script.press(frameKeys); };
+    ways.readKeys = [&](uint8_t frameKeys[KEY_STATE_SIZE]) {
+        script.press(frameKeys);
+        return true;
+    };
     if (!options.recordFile.empty())
         ways.keysFinal = [&](const uint8_t frameKeys[KEY_STATE_SIZE]) {
             for (int k : {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_ESCAPE})
