@@ -213,8 +213,13 @@ static std::string stepFingerprint(const StageState &s)
                     std::to_string(s.player.playerY) + " " + std::to_string(s.camera.scrollX) + " " +
                     std::to_string(s.camera.tilePhase) + " " + std::to_string(s.game.timeLeft) + " " +
                     std::to_string(s.game.score) + " " + std::to_string(s.random);
-    for (int i = 0; i < s.level.numEnemies; i++)
-        f += " " + std::to_string(s.level.enemies[i].x) + "," + std::to_string(s.level.enemies[i].y);
+    // Appended piece by piece: GCC 12 at -O3 warns of a false overlap in " " + string.
+    for (int i = 0; i < s.level.numEnemies; i++) {
+        f += ' ';
+        f += std::to_string(s.level.enemies[i].x);
+        f += ',';
+        f += std::to_string(s.level.enemies[i].y);
+    }
     return f;
 }
 
