@@ -226,6 +226,11 @@ void runHallOfFame(const Game &game)
     spelling.addWasDown = spelling.deleteWasDown = spelling.doneWasDown = true;
     readPadSpelling();
     for (;;) {
+        // The window is gone: nothing more can be typed or shown.
+        if (windowClosed()) {
+            setTypingName(nullptr);
+            return;
+        }
         copyField(backgroundFrames[0] + 50, BACKGROUND_WIDTH);
         blendField(hallOfFamePicture, 320);
         readInput();
@@ -249,7 +254,7 @@ void runHallOfFame(const Game &game)
         flip();
         if (key >= 0) {
             // One press, one character: wait for the key to come up.
-            while (typedDown(nameKeys[key].dik)) {
+            while (typedDown(nameKeys[key].dik) && !windowClosed()) {
                 platPaceFrame();
                 readInput();
                 soundPoll();

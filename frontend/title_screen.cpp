@@ -8,6 +8,7 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "display/scene.h"
+#include "core/exit_paths.h"
 #include "core/key_codes.h"
 #include "frontend/demo.h"
 #include "frontend/highscores.h"
@@ -122,6 +123,8 @@ TitleChoice runTitleScreen(Game &game, const uint8_t *map, int32_t length)
     // still in the key array when the demo ends, would start it again for ever.
     clearKeys();
     for (;;) {
+        if (windowClosed())
+            return TitleChoice::Quit;
         if (t.endFlags[0] && t.endFlags[1])
             return keyDown(DIK_ESCAPE) ? TitleChoice::Quit : TitleChoice::StartGame;
         if (keyDown(DIK_ESCAPE) || keyDown(DIK_1) || keyDown(DIK_2))

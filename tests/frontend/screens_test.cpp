@@ -30,6 +30,8 @@
 #include "core/game_state.h"
 #include "shell/messages.h"
 #include "frontend/music.h"
+#include "frontend/pause_screen.h"
+#include "frontend/practice_screen.h"
 #include "frontend/samples.h"
 #include "shell/startup.h"
 #include "sound/sound_log.h"
@@ -312,6 +314,46 @@ TEST_F(ScreensTest, CursorBlinksOffFiftyOneOnFifty)
     EXPECT_EQ(counters[99], 100);
     EXPECT_EQ(counters[100], 0);
     EXPECT_EQ(counters[101], 1);
+}
+
+// --- the window gone ---------------------------------------------------------------
+
+// The window goes while a screen runs (the shell closed it between two reads):
+// every screen's frame loop ends at its next turn, the name entry also while a
+// letter is still held. A loop that ran on would read the keys for ever.
+TEST_F(ScreensTest, EveryScreenEndsOnceTheWindowIsGone)
+{
+    static bool letterHeld;
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (letterHeld && read >= 2)
+            keys[DIK_A] = 0x80;
+        if (read == 5)
+            markWindowClosed(true);
+        if (read > 500) {
+            fprintf(stderr, "a screen still reads the keys with the window gone\n");
+            _exit(1);
+        }
+    };
+    struct Case { const char *screen; bool letter; std::function<void()> run; };
+    const Case cases[] = {
+        {"title", false, [] { EXPECT_EQ(title(), (int)TitleChoice::Quit); }},
+        {"name entry", false, [] { runHallOfFame(game); }},
+        {"name entry, a letter held", true, [] { runHallOfFame(game); }},
+        {"practice screen", false, [] { EXPECT_FALSE(askPracticeAgain(LevelResult::LifeLost, 1)); }},
+        {"pause", false, [] { EXPECT_EQ(runPause(stageState), PauseEnd::WindowClosed); }},
+        {"stage", false, [] { playLevel(game, stageTable[1].block, stageTable[1].length); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.screen);
+        markWindowClosed(false);
+        headless.keyboardReads = 0;
+        letterHeld = c.letter;
+        game.score = 5000;   // a place in the table
+        game.stage = 7;
+        c.run();
+        EXPECT_LE(headless.keyboardReads, 8);
+    }
+    markWindowClosed(false);
 }
 
 // --- demos -----------------------------------------------------------------------
