@@ -14,6 +14,7 @@
 #include "platform/frame_pacing.h"
 #include "platform/key_latch.h"
 #include "platform/platform.h"
+#include "platform/pixel_widen.h"
 #include "platform/renderer_choice.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_icon.h"
@@ -352,11 +353,8 @@ static void updateTexture(const uint16_t *field, int pitchBytes)
     for (int y = 0; y < FIELD_H; y++) {
         const uint16_t *from = (const uint16_t *)((const uint8_t *)field + y * pitchBytes);
         uint32_t *to = (uint32_t *)((uint8_t *)pixels + y * pitch);
-        for (int x = 0; x < FIELD_W; x++) {
-            uint32_t v = from[x];
-            uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-            to[x] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-        }
+        for (int x = 0; x < FIELD_W; x++)
+            to[x] = widenPixel565(from[x]);
     }
     SDL_UnlockTexture(sdl.texture);
 }

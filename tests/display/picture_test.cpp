@@ -98,8 +98,9 @@ static std::vector<uint8_t> readFile(const char *path)
 
 TEST(Screenshot, WritesTheShownPlayFieldBottomRowFirst)
 {
-    struct Case { bool use555; uint16_t white, red; };
-    const Case cases[] = {{false, 0xFFFF, 0xF800}, {true, 0x7FFF, 0x7C00}};
+    // Green at half strength: 5-6-5 drops its low bit, 5-5-5 keeps it as it is.
+    struct Case { bool use555; uint16_t white, red, halfGreen; };
+    const Case cases[] = {{false, 0xFFFF, 0xF800, 0x0400}, {true, 0x7FFF, 0x7C00, 0x0200}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.use555 ? "5-5-5" : "5-6-5");
         ScratchFolder scratch("screenshot");
@@ -107,6 +108,7 @@ TEST(Screenshot, WritesTheShownPlayFieldBottomRowFirst)
         for (uint16_t &p : display.visible)
             p = c.white;
         display.visible[239 * FIELD_WIDTH] = c.red;   // bottom-left
+        display.visible[239 * FIELD_WIDTH + 2] = c.halfGreen;
         display.visible[FIELD_WIDTH - 1] = 0;         // top-right
         saveScreenshot();
         std::vector<uint8_t> f = readFile("DUMP.TGA");
@@ -116,6 +118,7 @@ TEST(Screenshot, WritesTheShownPlayFieldBottomRowFirst)
         auto at = [&](size_t i) { return (uint16_t)(f[18 + 2 * i] | f[19 + 2 * i] << 8); };
         EXPECT_EQ(at(0), 0x7C00);                          // the bottom-left pixel comes first
         EXPECT_EQ(at(1), 0x7FFF);
+        EXPECT_EQ(at(2), 0x0200);
         EXPECT_EQ(at(239 * 320 + 319), 0x0000);            // the top row comes last
         EXPECT_FALSE(std::filesystem::exists("DUMP.TGA.tmp"));
     }

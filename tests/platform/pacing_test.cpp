@@ -177,3 +177,18 @@ TEST(FramePacing, AStepHalfAStepLateIsSkippedButNeverFourInARow)
     }
     EXPECT_EQ(shown, (std::vector<bool>{false, false, false, true}));
 }
+
+// A window shown again starts the schedule afresh, the count of unshown
+// steps too: a late step right after it is skipped as any first late one is.
+TEST(FramePacing, ARestartForgetsTheStepsLeftUnshownBeforeIt)
+{
+    FramePacing p = framePacing(85, 0);
+    double step = 1.0 / 85, due = pacingNextStep(p, 5.0);
+    for (int i = 0; i < PACING_MAX_SKIPPED; i++) {
+        ASSERT_FALSE(pacingShouldPresent(p, due + 0.6 * step));
+        due = pacingNextStep(p, due + 0.6 * step);
+    }
+    pacingRestart(p);
+    due = pacingNextStep(p, 9.0);
+    EXPECT_FALSE(pacingShouldPresent(p, due + 0.6 * step));
+}

@@ -4,6 +4,7 @@
 // where a low rate's folded-back highs land, may not stand above the ideal's,
 // nor fall short of it well inside the band.
 #include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.h>
 #include <libopenmpt/libopenmpt.hpp>
 #include <unistd.h>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 #include "platform/headless.h"
 #include "sound/sound.h"
+#include "sound/sound_state.h"
 #include "tests/common/fft.h"
 
 namespace {
@@ -94,6 +96,43 @@ TEST_P(ModuleRates, lowRatesFoldNothingBackBetween3And5kHz)
         EXPECT_LT(excess, 0.5) << GetParam() << " at " << rate << " Hz";
         // and what lies well inside the band is all there
         EXPECT_GT(below, -0.5) << GetParam() << " at " << rate << " Hz";
+    }
+}
+
+// From 22,050 Hz up the kit plays libopenmpt's own render at the mixing rate as
+// it is (the resampler is for the rates below), up to the limiter's knee.
+TEST(ModuleStream, fromTwentyTwoKilohertzUpTheMusicIsLibopenmptsOwnRender)
+{
+    ASSERT_EQ(chdir(KARVO_GAME_DIR), 0);
+    std::ifstream in(std::string(KARVO_DATA_DIR) + "/LEVEL1.XM", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int frames = 8192;
+    for (int rate : {22050, 44100}) {
+        headlessReset();
+        soundStartup();
+        soundSetOption(SOUND_OPTION_MIXRATE, rate);
+        soundInit();
+        SoundModule m = soundLoadModule("Data\\LEVEL1.XM");
+        ASSERT_NE(m, 0);
+        openmpt_module_ctl_set_integer(soundKit.modules[m].mod, "dither", 0);
+        SoundPlayback playback = soundPlayModule(m, 1);
+        std::vector<int16_t> kit(2 * frames), own(2 * frames);
+        soundRender(kit.data(), frames);
+        soundStopModule(playback);
+        soundFreeModule(m);
+        soundClose();
+        openmpt::module mod(bytes);
+        mod.set_repeat_count(-1);
+        mod.ctl_set_integer("dither", 0);
+        ASSERT_EQ(mod.read_interleaved_stereo(rate, frames, own.data()), size_t(frames));
+        size_t compared = 0, differ = 0;
+        for (size_t i = 0; i < own.size(); i++)
+            if (std::abs(own[i]) <= SOUND_LIMIT_KNEE) {
+                compared++;
+                differ += kit[i] != own[i];
+            }
+        EXPECT_GT(compared, own.size() / 2) << rate;
+        EXPECT_EQ(differ, 0u) << rate << " Hz";
     }
 }
 
