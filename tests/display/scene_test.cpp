@@ -113,6 +113,25 @@ TEST(Scene, ObjectsAreCulledAtTheirWidthLeftOfTheScreen)
     }
 }
 
+// A flying gem shows while it flies; once it has fallen out of play its slot
+// is free and it stays where it stopped, unseen.
+TEST(Scene, AFlyingGemShowsUntilItHasFallenOutOfPlay)
+{
+    for (double y : {150.0, 199.5, 200.0, 205.0}) {
+        SCOPED_TRACE(y);
+        setUpScene(2);
+        for (uint16_t &p : flyingGemFrame)
+            p = 0x6666;
+        level.flyingGems[0] = FlyingGem{150, y, 2.0};
+        drawLevelAt(100.0);
+        int hits = 0;
+        for (int r = 0; r < 8 && (int)y + 30 + r < FIELD_HEIGHT; r++)
+            for (int x = 50; x < 58; x++)
+                hits += *fieldPixel(x, (int)y + 30 + r) == 0x6666;
+        EXPECT_EQ(hits > 0, y < 200);
+    }
+}
+
 TEST(Scene, BricksPastTheirLastFrameAndEnemiesAreDrawnInPlace)
 {
     setUpScene(2);

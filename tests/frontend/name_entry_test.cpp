@@ -1,7 +1,7 @@
 // Name entry in the hall of fame: the cursor is back at once after each typed
 // letter, and a name spelt with the pad alone runs through the letters, up
 // from A to the space and on to the full stop, never onto the Backspace (it
-// has no letter to show or add).
+// has no letter to show or add), and ends once Start has come up.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstring>
@@ -73,7 +73,7 @@ TEST_F(NameEntry, TheCursorShowsAgainRightAfterATypedLetter)
         if (read >= 200)
             k[DIK_RETURN] = 0x80;
     };
-    runHallOfFame();
+    runHallOfFame(game);
     EXPECT_STREQ(highscoreTable[0].name, "A");
     size_t typed = 0;
     while (typed < cursorFrames.size() && cursorFrames[typed].length == 0)
@@ -83,7 +83,7 @@ TEST_F(NameEntry, TheCursorShowsAgainRightAfterATypedLetter)
         << "the cursor is back within two frames of the letter";
 }
 
-// Reads 2 and 4 push the stick up, read 6 presses A, read 8 Start.
+// Reads 2 and 4 push the stick up, read 6 presses A, reads 8 to 12 hold Start.
 static void spellWithThePad(uint8_t keys[256], void *)
 {
     memset(keys, 0, 256);
@@ -97,14 +97,16 @@ static void spellWithThePad(uint8_t keys[256], void *)
     }
     if (read == 6)
         headless.pad.held = 1u << PAD_A;
-    if (read == 8)
+    if (read >= 8 && read <= 12)
         headless.pad.held = 1u << PAD_START;
 }
 
 TEST_F(NameEntry, PadUpFromAWrapsToTheSpaceThenTheFullStop)
 {
     headless.keyHook = spellWithThePad;
-    runHallOfFame();
+    runHallOfFame(game);
     EXPECT_EQ(hallOfFame.place, 0);
     EXPECT_STREQ(highscoreTable[0].name, ".");
+    // Start also starts a game on the title: the entry ends once it is up.
+    EXPECT_EQ(headless.keyboardReads, 13);
 }

@@ -173,6 +173,38 @@ TEST_F(ScreensTest, CreditsAndCamera)
     EXPECT_GT(turnFrame, 1600);
 }
 
+// What the last screen left in the key array chooses nothing here: the 1 that
+// started the game just over would start the next at once.
+TEST_F(ScreensTest, KeysLeftFromTheLastScreenChooseNothing)
+{
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (read == 30)
+            keys[0x20] = 0x80;   // D
+    };
+    memset(keyState, 0, sizeof keyState);
+    keyState[0x02] = 0x80;   // 1
+    EXPECT_EQ((int)runTitleScreen(game, titleMap, titleMapLength), 2);
+}
+
+// A stage may hand the title any background offset: the camera's trip keeps
+// the window inside the background picture all the same.
+TEST_F(ScreensTest, TheBackgroundWindowStaysInsideItsPicture)
+{
+    static double widest;
+    widest = 0;
+    stageState.camera.backgroundScroll = BACKGROUND_SCROLL_MAX;
+    headless.frameHook = [](const uint16_t *, int, void *) {
+        if (stageState.camera.backgroundScroll > widest)
+            widest = stageState.camera.backgroundScroll;
+    };
+    keyScript = [](int read, uint8_t keys[256]) {
+        if (read == 300)
+            keys[0x20] = 0x80;   // D
+    };
+    EXPECT_EQ(title(), 2);
+    EXPECT_EQ(widest, BACKGROUND_SCROLL_MAX);
+}
+
 TEST_F(ScreensTest, HiddenChordPlaysTwoUpgradesEveryFrame)
 {
     keyScript = [](int read, uint8_t keys[256]) {

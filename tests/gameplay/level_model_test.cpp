@@ -189,6 +189,9 @@ TEST(TileClasses, HopCurveIsTheSineCurve)
 
 TEST_F(LevelModel, MapReadsOutsideTheBufferAreEmpty)
 {
+    TestBlock longer(40);   // a longer stage played before: nothing of it is left
+    longer.row(0, 0, 39, 7);
+    longer.begin(stage);
     TestBlock b(10);
     b.row(0, 0, 9, 7);
     b.begin(stage);

@@ -233,14 +233,14 @@ TEST_F(PlayerMovement, LeftEdgeOfTheStageStopsThePlayerAtZero)
 
 TEST_F(PlayerMovement, DeadlyGroundKillsOnlyBelowTheTopRows)
 {
-    for (int row : {5, 20}) {
+    for (int row : {5, 6, 7, 20}) {   // the feet at y 16, 24 (still the top rows), 32 and 136
         TestBlock b(40);
         b.row(row, 0, 39, 100);
         b.begin(stage);
         player.playerY = 8 * (row - 3);
         probePlayer(stage);
         ASSERT_EQ(player.belowClass, TileClass::Deadly);
-        EXPECT_EQ(playerTouchesHazard(stage), row == 20) << "row " << row;
+        EXPECT_EQ(playerTouchesHazard(stage), row >= 7) << "row " << row;
     }
 }
 
