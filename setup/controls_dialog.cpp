@@ -21,12 +21,6 @@ namespace {
 // (every key is taken while the slot waits) gets the dialog back soon.
 constexpr int captureSeconds = 10;
 
-// The pad's buttons in the list, as a player knows them.
-const char *const padButtonLabels[PAD_BUTTON_COUNT] = {
-    "A", "B", "X", "Y", "Back", "Guide", "Start", "Left stick (press)", "Right stick (press)",
-    "Left shoulder", "Right shoulder", "D-pad up", "D-pad down", "D-pad left", "D-pad right",
-};
-
 wxString utf8(const std::string &text)
 {
     return wxString::FromUTF8(text);
@@ -72,8 +66,8 @@ void ControlsDialog::createControls()
         grid->Add(new wxStaticText(box, wxID_ANY, heading));
     wxArrayString padNames;
     padNames.Add("None");
-    for (const char *label : padButtonLabels)
-        padNames.Add(label);
+    for (int button = 0; button < PAD_BUTTON_COUNT; button++)
+        padNames.Add(padButtonLabel(button));
     const wxSize slotSize(FromDIP(120), -1);
     for (int action = 0; action < ACTION_COUNT; action++) {
         grid->Add(new wxStaticText(box, wxID_ANY, actionLabel(action)), 0, wxALIGN_CENTRE_VERTICAL);
@@ -278,7 +272,7 @@ void ControlsDialog::onPadChosen(int action)
     int button = padChoices[action]->GetSelection() - 1;
     SlotResult result = bindPadButton(prefs, action, button);
     showBindings();
-    tell(outcomeText(result, action, button == PAD_NONE ? wxString() : wxString("Pad ") + padButtonLabels[button]));
+    tell(outcomeText(result, action, button == PAD_NONE ? wxString() : wxString("Pad ") + padButtonLabel(button)));
 }
 
 // Today's keys and buttons; the volumes and speed have their own controls.
@@ -305,19 +299,5 @@ void ControlsDialog::onOk()
 // What happened to a slot, for the status line; `what` names the key or button.
 wxString ControlsDialog::outcomeText(const SlotResult &result, int action, const wxString &what) const
 {
-    const wxString label = actionLabel(action);
-    switch (result.change) {
-    case SlotChange::bound:
-        return what.empty() ? label + " changed." : label + ": " + what + ".";
-    case SlotChange::unchanged:
-        return what.empty() ? wxString() : label + " has " + what + " already.";
-    case SlotChange::taken:
-        return what + " is already used by " + actionLabel(result.otherAction) + ": pick another, or change " +
-               actionLabel(result.otherAction) + " first.";
-    case SlotChange::unusable:
-        return what + " cannot be used by the game: pick another.";
-    case SlotChange::needsKey:
-        return label + " needs a key: give it a second key before removing this one.";
-    }
-    return wxString();
+    return utf8(slotOutcomeText(result, action, what.utf8_string()));
 }

@@ -8,7 +8,7 @@
 #include <wx/timer.h>
 
 #include "core/preferences.h"
-#include "setup/binding_edit.h"
+#include "core/binding_edit.h"
 
 class wxButton;
 class wxChoice;

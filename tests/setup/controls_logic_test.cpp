@@ -3,7 +3,7 @@
 
 #include "core/key_codes.h"
 #include "core/key_names.h"
-#include "setup/binding_edit.h"
+#include "core/binding_edit.h"
 #include "setup/evdev_keys.h"
 
 namespace {

@@ -1,6 +1,9 @@
-// Changing one key slot or pad button of the Controls dialog: one key, one
-// action (the model's rules), and every action keeps at least one key.
+// Changing one key slot or pad button of the player's controls (KarvoSetup's
+// Controls dialog and the web page's panel): one key, one action (the model's
+// rules), and every action keeps at least one key.
 #pragma once
+
+#include <string>
 
 #include "core/preferences.h"
 
@@ -24,3 +27,10 @@ SlotResult bindKey(Preferences &prefs, int action, int slot, KeyBinding key);
 SlotResult clearKey(Preferences &prefs, int action, int slot);
 // PAD_NONE frees the action's button.
 SlotResult bindPadButton(Preferences &prefs, int action, int button);
+
+// The pad's buttons as a player knows them ("Left shoulder"), numbered as PadButton.
+const char *padButtonLabel(int button);
+
+// What happened to a slot, in the words both settings screens show; `what`
+// names the key or button ("Up", "Pad A"), empty when nothing was named.
+std::string slotOutcomeText(const SlotResult &result, int action, const std::string &what);

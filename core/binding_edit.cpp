@@ -1,8 +1,13 @@
-#include "setup/binding_edit.h"
+#include "core/binding_edit.h"
 
 #include "core/key_names.h"
 
 namespace {
+
+const char *const padButtonLabels[PAD_BUTTON_COUNT] = {
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "Left stick (press)", "Right stick (press)",
+    "Left shoulder", "Right shoulder", "D-pad up", "D-pad down", "D-pad left", "D-pad right",
+};
 
 bool sameKey(KeyBinding a, KeyBinding b)
 {
@@ -55,4 +60,29 @@ SlotResult bindPadButton(Preferences &prefs, int action, int button)
         return {SlotChange::taken, other};
     held = button;
     return {SlotChange::bound};
+}
+
+const char *padButtonLabel(int button)
+{
+    return button >= 0 && button < PAD_BUTTON_COUNT ? padButtonLabels[button] : "";
+}
+
+std::string slotOutcomeText(const SlotResult &result, int action, const std::string &what)
+{
+    const std::string label = actionLabel(action);
+    switch (result.change) {
+    case SlotChange::bound:
+        return what.empty() ? label + " changed." : label + ": " + what + ".";
+    case SlotChange::unchanged:
+        return what.empty() ? std::string() : label + " has " + what + " already.";
+    case SlotChange::taken: {
+        const std::string other = actionLabel(result.otherAction);
+        return what + " is already used by " + other + ": pick another, or change " + other + " first.";
+    }
+    case SlotChange::unusable:
+        return what + " cannot be used by the game: pick another.";
+    case SlotChange::needsKey:
+        return label + " needs a key: give it a second key before removing this one.";
+    }
+    return std::string();
 }
