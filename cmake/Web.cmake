@@ -16,10 +16,13 @@ target_link_libraries(PkgConfig::OPENMPT INTERFACE ${KARVO_OPENMPT_PREFIX}/lib/l
 add_library(PkgConfig::SOXR INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SOXR INTERFACE ${KARVO_SOXR_PREFIX}/include)
 target_link_libraries(PkgConfig::SOXR INTERFACE ${KARVO_SOXR_PREFIX}/lib/libsoxr.a)
-# CLI11 is header-only; a copy of its headers keeps the host's /usr/include out of the page's build.
-file(COPY /usr/include/CLI DESTINATION ${CMAKE_BINARY_DIR}/host-headers)
+# CLI11 and nlohmann-json are header-only; a copy of their headers keeps the
+# host's /usr/include out of the page's build.
+file(COPY /usr/include/CLI /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/host-headers)
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 INTERFACE ${CMAKE_BINARY_DIR}/host-headers)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${CMAKE_BINARY_DIR}/host-headers)
 
 # The levels and the Data/ come from the native tools.
 set(karvo_levels_copy ${CMAKE_BINARY_DIR}/generated/levels/built_in_levels.cpp)
@@ -45,7 +48,7 @@ target_link_options(KarvoWorlds PRIVATE
   -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM -lidbfs.js
   # libsoxr calls its transforms through pointers of a looser type than theirs.
   -sEMULATE_FUNCTION_POINTER_CASTS
-  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','stackSave','stackAlloc','stackRestore']"
   --preload-file ${KARVO_NATIVE_BUILD}/game/Data@/game/Data
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
 # New data from the native tools packs the page's data again.

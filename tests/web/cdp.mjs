@@ -45,13 +45,15 @@ export async function waitFor(what, seconds, check) {
   }
 }
 
-export async function launch() {
+export async function launch({ width = 1000, height = 600 } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'karvo-chromium-'));
+  // Chromium's sandbox cannot start as root (CI runs as root): only then without it.
+  const sandbox = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
   const browser = spawn(process.env.KARVO_CHROMIUM || '/usr/bin/chromium', [
-    '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--headless', ...sandbox, '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
-    '--disable-renderer-backgrounding', '--window-size=1000,600',
+    '--disable-renderer-backgrounding', `--window-size=${width},${height}`,
     `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank'],
     { stdio: ['ignore', 'ignore', 'pipe'] });
   let log = '';
@@ -116,9 +118,9 @@ export async function launch() {
       return r.result.value;
     },
     // A key as the keyboard sends it: its place (code), its DOM key and its
-    // Windows key code, down and later up.
-    async key(type, code, key, keyCode) {
-      await tab('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+    // Windows key code, down and later up; `modifiers` 1 while Alt is held.
+    async key(type, code, key, keyCode, modifiers = 0) {
+      await tab('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, modifiers });
     },
     async press(code, key, keyCode, holdMs = 120) {
       await page.key('keyDown', code, key, keyCode);
@@ -126,6 +128,18 @@ export async function launch() {
       await page.key('keyUp', code, key, keyCode);
     },
     // The tab's own counters (TaskDuration: seconds of the tab's main thread at work).
+    // A click of the left button at (x, y) of the page, as a mouse gives it.
+    async mouse(x, y) {
+      for (const type of ['mousePressed', 'mouseReleased'])
+        await tab('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+    },
+    // A script that runs in every page before the page's own.
+    async beforeLoad(source) { await tab('Page.addScriptToEvaluateOnNewDocument', { source }); },
+    // The browser's storage quota for the page's origin, as a full disk would leave it.
+    async limitStorage(bytes) {
+      const origin = await page.evaluate('location.origin');
+      await tab('Storage.overrideQuotaForOrigin', { origin, quotaSize: bytes });
+    },
     async metrics() {
       await tab('Performance.enable');
       const { metrics } = await tab('Performance.getMetrics');
