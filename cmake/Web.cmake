@@ -51,6 +51,9 @@ target_link_options(KarvoWorlds PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','stackSave','stackAlloc','stackRestore']"
   --preload-file ${KARVO_NATIVE_BUILD}/game/Data@/game/Data
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
+# Debian's emcc runs its JavaScript tools with Debian's node modules, also
+# when this tree is built by hand.
+set_property(TARGET KarvoWorlds PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 # New data from the native tools packs the page's data again.
 file(GLOB karvo_native_data ${KARVO_NATIVE_BUILD}/game/Data/*)
 set_property(TARGET KarvoWorlds APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js ${karvo_native_data})

@@ -11,13 +11,16 @@ web="$top/build-web"
 native="$top/build"
 jobs=${KARVO_JOBS:-2}
 
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
 need=""
 for p in emscripten chromium; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || need="$need $p"
 done
 if [ -n "$need" ]; then
   sh "$top/scripts/install-deps.sh"
-  apt-get install -y $need
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $need
 fi
 # Debian's emcc runs its JavaScript tools with Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
@@ -29,10 +32,15 @@ if [ ! -f "$openmpt/lib/libopenmpt.a" ]; then
   src="$web/src"
   mkdir -p "$src"
   if ! ls "$src"/libopenmpt_*.orig.tar.gz >/dev/null 2>&1; then
+    # Source packages from the machine's own Debian archive: its first entry again, as deb-src.
     list=/etc/apt/sources.list.d/karvo-web-src.sources
-    if [ ! -f "$list" ]; then
-      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' > "$list"
-      apt-get update
+    if [ ! -f "$list" ] && [ ! -f "${list%.sources}.list" ]; then
+      if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed -n '1,/^$/p' /etc/apt/sources.list.d/debian.sources | sed 's/^Types: deb$/Types: deb-src/' | $sudo tee "$list" >/dev/null
+      else
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "${list%.sources}.list" >/dev/null
+      fi
+      $sudo apt-get update -qq
     fi
     (cd "$src" && apt-get source --download-only libopenmpt)
   fi
