@@ -240,8 +240,16 @@ const char *platNoDisplayReason()
     return nullptr;
 }
 
+// The game closes its window only on its way out (quit on the title, F12, a
+// fatal error): the page offers to start it again.
+EM_JS(void, webGameEnded, (), {
+    if (Module.karvoGameEnded) Module.karvoGameEnded();
+});
+
 void platCloseWindow()
 {
+    if (web.windowOpen)
+        webGameEnded();
     web.windowOpen = false;
 }
 

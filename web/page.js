@@ -60,12 +60,23 @@
   window.addEventListener('pointerdown', startSound, true);
   window.addEventListener('keydown', startSound, true);
 
+  // The game ends where the desktop's would (Escape or F12 on the title, a
+  // fatal error); the next click or key starts it again.
+  var ended = false;
+  function playAgain() { if (ended) location.reload(); }
+  window.addEventListener('keydown', playAgain);
+  canvas.addEventListener('click', playAgain);
+
   var pictures = 0, started = 0;
   window.Module = {
     canvas: canvas,
     karvoMessage: showMessage,
     karvoToggleFullscreen: toggleFullscreen,
     karvoAudioOpened: noteSound,
+    karvoGameEnded: function () {
+      ended = true;
+      status.textContent = 'The game has ended. Click the picture or press a key to play again.';
+    },
     karvoPictureShown: function () {
       if (pictures++ === 0) {
         status.textContent = '';

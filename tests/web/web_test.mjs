@@ -120,12 +120,15 @@ async function playPlan(page, plan, base, keep = []) {
   let late = 0;
   const at = async frame => {
     const target = base + frame - 1;
+    let last = -1, since = Date.now();
     for (;;) {
       const s = await steps(page);
       if (s >= target) {
         late = Math.max(late, s - target);
         return;
       }
+      if (s !== last) [last, since] = [s, Date.now()];
+      else if (Date.now() - since > 10000) throw new Error(`the game stopped stepping at step ${s}`);
       await sleep(Math.max(0, (target - s) * 1000 / 85 - 6));
     }
   };
@@ -256,7 +259,8 @@ const checks = {
         if (JSON.parse(replay).result !== 1) throw new Error('the recording of the page does not reach the exit');
         return;
       }
-      await press(page, 'Escape');
+      // Escape leaves the stage; on the title it would end the game.
+      if (!showsTitle(await page.evaluate(readCanvas))) await press(page, 'Escape');
       await titleShown(page, 60);
     }
     throw new Error('stage 1 was not left by its exit in three games');
@@ -363,6 +367,19 @@ const checks = {
     await altEnter();
     await waitFor('full screen from Alt+Enter', 10, inFull);
     console.log(`full screen from Alt+Enter ${await fitted()}`);
+  },
+
+  // Escape on the title ends the game as on the desktop; the page says so and
+  // the next key starts it again.
+  async quit(page) {
+    await titleShown(page, 120);
+    await press(page, 'Escape');
+    const status = () => page.evaluate("document.getElementById('status').textContent");
+    console.log(`the page says: ${await waitFor('the end told', 10, async () => /has ended/.test(await status()) && status())}`);
+    await page.evaluate('window.karvoBeforeReload = true');
+    await press(page, 'Space');
+    await waitFor('the game again', 120, () => page.evaluate("!window.karvoBeforeReload && !!(window.Module && Module.calledRun)"));
+    await titleShown(page, 60);
   },
 
   // A save the browser refuses (its storage full) is told on the page, and
