@@ -213,8 +213,8 @@ const checks = {
     const t0 = Date.now();
     const c = await titleShown(page, 120);
     console.log(`title after ${((Date.now() - t0) / 1000).toFixed(1)} s with ${c.colours} colours, prompt ${c.prompt.length} pixels`);
-    const firstPicture = await page.evaluate('window.karvoFirstPicture - window.karvoPageStarted');
-    console.log(`first picture ${Math.round(firstPicture)} ms after the page's script`);
+    const [fromNavigation, fromScript] = await page.evaluate('[window.karvoFirstPicture, window.karvoFirstPicture - window.karvoPageStarted]');
+    console.log(`first picture ${Math.round(fromNavigation)} ms after the navigation began, ${Math.round(fromScript)} ms after the page's script`);
   },
 
   // Left alone, the title gives way to a demo and comes back, twice.
