@@ -207,7 +207,12 @@
         told(call('webControlsClearKey', [action, slot]));
         var again = controlsBody.querySelector('[data-action="' + action + '"][data-slot="' + slot + '"]');
         if (again) again.focus();
+        return;
       }
+      // A key for a panel control (a slider, the speed list, a box) is the
+      // control's: the game hears the keys again once the picture is clicked.
+      if (focused && focused.closest('#panel') && /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(focused.tagName))
+        e.stopImmediatePropagation();
       return;
     }
     e.preventDefault();

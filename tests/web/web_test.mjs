@@ -431,6 +431,12 @@ const checks = {
     // D on the title starts a demo: the waiting slot kept it from the game.
     await stepsPass(page, 40);
     if (!showsTitle(await page.evaluate(readCanvas))) throw new Error('the key for the slot reached the game');
+    // A key for a focused panel control is the control's: 1 does not start a game.
+    await page.evaluate("document.getElementById('music-volume').focus()");
+    await press(page, '1');
+    await stepsPass(page, 40);
+    if (!showsTitle(await page.evaluate(readCanvas))) throw new Error('a key for the focused volume slider reached the game');
+    await page.evaluate('document.activeElement.blur()');
     await click(page, '#reset-controls');
     await waitFor('the reset', 5, async () => (await status()) === 'Every action has its usual keys and pad button again.');
     if ((await slotText()) !== 'Right') throw new Error(`after the reset the slot shows ${await slotText()}`);
